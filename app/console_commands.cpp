@@ -1,0 +1,127 @@
+// The automation console's core commands: scenes, time, lookups, fields, operations, the log.
+#include <chrono>
+#include <thread>
+
+#include "app/console_targets.h"
+#include "app/headless_loop.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/log.h"
+#include "platform/reflection.h"
+#include "platform/scene_manager.h"
+
+using engine::Console;
+using engine::ConsoleError;
+using engine::json;
+
+namespace {
+
+double ParseNumber(const std::string& s, const char* what) {
+    try {
+        size_t used = 0;
+        double d = std::stod(s, &used);
+        if (used != s.size()) throw std::invalid_argument(s);
+        return d;
+    } catch (const std::exception&) {
+        throw ConsoleError(std::string(what) + " must be a number, got '" + s + "'");
+    }
+}
+
+void Need(const std::vector<std::string>& a, size_t min, size_t max, const std::string& usage) {
+    if (a.size() < min || a.size() > max) throw ConsoleError("usage: " + usage);
+}
+
+json DescribeObject(const engine::GameObject* o) {
+    return {{"path", engine::ObjectPath(o)}, {"name", o->name}, {"tag", o->tag}, {"active", o->activeInHierarchy()}};
+}
+
+// A console argument as JSON: JSON text when it parses, otherwise the plain word as a string.
+json ArgumentValue(const std::string& word) {
+    try {
+        return json::parse(word);
+    } catch (const json::exception&) {
+        return word;
+    }
+}
+
+const bool registered = [] {
+    Console::Register("scene", "scene", [](const std::vector<std::string>& a) -> json {
+        Need(a, 0, 0, "scene");
+        auto* active = engine::SceneManager::GetActiveScene();
+        return {{"active", active ? json(active->name) : json(nullptr)},
+                {"loaded", engine::SceneManager::LoadedSceneNames()}};
+    });
+    Console::Register("step", "step SECONDS", [](const std::vector<std::string>& a) -> json {
+        Need(a, 1, 1, "step SECONDS");
+        double s = ParseNumber(a[0], "SECONDS");
+        if (s < 0) throw ConsoleError("SECONDS must not be negative");
+        int frames = HeadlessLoop::StepSeconds(s);
+        return {{"frames", frames}, {"time", engine::Time::time}};
+    });
+    Console::Register("frames", "frames N", [](const std::vector<std::string>& a) -> json {
+        Need(a, 1, 1, "frames N");
+        double n = ParseNumber(a[0], "N");
+        if (n < 0 || n != static_cast<long long>(n)) throw ConsoleError("N must be a whole number of frames");
+        HeadlessLoop::RunFrames(static_cast<int>(n));
+        return {{"frames", static_cast<int>(n)}, {"time", engine::Time::time}};
+    });
+    Console::Register("wait", "wait SECONDS", [](const std::vector<std::string>& a) -> json {
+        Need(a, 1, 1, "wait SECONDS");
+        double s = ParseNumber(a[0], "SECONDS");
+        if (s < 0) throw ConsoleError("SECONDS must not be negative");
+        int frames = HeadlessLoop::WaitSeconds(s);
+        return {{"frames", frames}, {"time", engine::Time::time}};
+    });
+    Console::Register("find", "find NAME | tag:TAG | type:COMPONENT", [](const std::vector<std::string>& a) -> json {
+        Need(a, 1, 1, "find NAME | tag:TAG | type:COMPONENT");
+        const std::string& q = a[0];
+        json list = json::array();
+        auto& world = engine::World::Current();
+        for (auto& o : world.objects()) {
+            bool match = false;
+            if (q.rfind("tag:", 0) == 0)
+                match = o->tag == q.substr(4);
+            else if (q.rfind("type:", 0) == 0)
+                match = o->GetComponentByName(q.substr(5)) != nullptr;
+            else
+                match = q.find('/') != std::string::npos ? engine::ObjectPath(o.get()) == q : o->name == q;
+            if (match) list.push_back(DescribeObject(o.get()));
+        }
+        std::sort(list.begin(), list.end(), [](const json& x, const json& y) { return x["path"] < y["path"]; });
+        return {{"objects", list}};
+    });
+    Console::Register("get", "get TARGET.field", [](const std::vector<std::string>& a) -> json {
+        Need(a, 1, 1, "get TARGET.field");
+        return {{"value", ConsoleTargets::Get(a[0])}};
+    });
+    Console::Register("set", "set TARGET.field VALUE", [](const std::vector<std::string>& a) -> json {
+        Need(a, 2, 2, "set TARGET.field VALUE");
+        ConsoleTargets::Set(a[0], ArgumentValue(a[1]));
+        return {{"value", ConsoleTargets::Get(a[0])}};
+    });
+    Console::Register("call", "call TARGET.Operation ARGS...", [](const std::vector<std::string>& a) -> json {
+        if (a.empty()) throw ConsoleError("usage: call TARGET.Operation ARGS...");
+        std::vector<json> args;
+        for (size_t i = 1; i < a.size(); ++i) args.push_back(ArgumentValue(a[i]));
+        return {{"result", ConsoleTargets::Call(a[0], args)}};
+    });
+    Console::Register("log", "log [N]", [](const std::vector<std::string>& a) -> json {
+        Need(a, 0, 1, "log [N]");
+        double n = a.empty() ? 20 : ParseNumber(a[0], "N");
+        if (n < 0) throw ConsoleError("N must not be negative");
+        return {{"lines", engine::Log::Recent(static_cast<size_t>(n))}};
+    });
+    Console::Register("quit", "quit", [](const std::vector<std::string>& a) -> json {
+        Need(a, 0, 0, "quit");
+        engine::Application::Quit();
+        return nullptr;
+    });
+    Console::Register("help", "help", [](const std::vector<std::string>&) -> json {
+        json list = json::array();
+        for (auto& [name, cmd] : Console::Commands()) list.push_back(cmd.usage);
+        return {{"commands", list}};
+    });
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "app/game_runner.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/headless_loop.h"
+#include "foundation/Global.h"
+#include "foundation/SceneLoader.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/scene_manager.h"
+
+void GameRunner::Configure(const Options& options) {
+    if (!options.dataDir.empty()) engine::Device::SetPersistentDataPath(options.dataDir);
+    engine::Log::OpenFile((std::filesystem::path(engine::Device::PersistentDataPath()) / "roadwatch.log").string());
+    if (options.seed) engine::Random::InitState(*options.seed);
+    if (!options.lang.empty()) engine::Device::OverrideLanguage(engine::Device::LanguageNameFromTag(options.lang));
+}
+
+void GameRunner::StartUp(double maxSeconds) {
+    engine::SceneManager::LoadSceneNow("Globals");
+    int maxFrames = static_cast<int>(maxSeconds / HeadlessLoop::kFrame);
+    for (int i = 0; i < maxFrames; ++i) {
+        HeadlessLoop::RunFrames(1);
+        // Start-up is over once the loader has carried the game into its first scene.
+        auto* active = engine::SceneManager::GetActiveScene();
+        bool settled = G::O && G::O->SceneLoader && !G::O->SceneLoader->busy() && active && active->name != "Globals";
+        if (settled && i > 0) break;
+    }
+}
+
+void GameRunner::RunScript(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!engine::Application::quitRequested && std::getline(in, line)) {
+        auto answer = engine::Console::Execute(line);
+        if (answer.is_null()) continue;
+        out << answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        out.flush();
+    }
+}

@@ -1,0 +1,50 @@
+// The roadwatch executable: command line, then the headless run with the automation console.
+#include <fstream>
+#include <iostream>
+
+#include "app/game_runner.h"
+#include "app/options.h"
+#include "platform/device.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = ParseOptions(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << "roadwatch: " << e.message << "\n" << UsageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "roadwatch " << engine::Device::ApplicationVersion() << "\n";
+        return 0;
+    }
+    if (!options.headless) {
+        std::cerr << "roadwatch: this build has no window yet; run with --headless\n";
+        return 2;
+    }
+
+    std::ifstream file;
+    if (!options.script.empty() && options.script != "-") {
+        file.open(options.script);
+        if (!file) {
+            std::cerr << "roadwatch: cannot read script '" << options.script << "'\n";
+            return 2;
+        }
+    }
+    try {
+        GameRunner::Configure(options);
+        GameRunner::StartUp();
+    } catch (const std::exception& e) {
+        std::cerr << "roadwatch: start-up failed: " << e.what() << "\n";
+        return 1;
+    }
+    if (options.script == "-")
+        GameRunner::RunScript(std::cin, std::cout);
+    else if (!options.script.empty())
+        GameRunner::RunScript(file, std::cout);
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+std::string UsageText() {
+    return "Usage: roadwatch [options]\n"
+           "  --headless            run without a window (for scripts, tests and bots)\n"
+           "  --script FILE         run automation console commands from FILE (- for standard input)\n"
+           "  --seed N              seed the random source so a run can be repeated\n"
+           "  --data-dir DIR        keep progress and logs in DIR instead of the XDG data folder\n"
+           "  --lang NAME           use this language (English, Russian) instead of the system's\n"
+           "  --server URL          game server address\n"
+           "  --screenshot FILE     write a PNG of the frame shown after --after seconds, then exit\n"
+           "  --after SECONDS       game time before the screenshot (default 1)\n"
+           "  --autoplay            let a bot play shifts and print what happened\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n";
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    auto value = [&](int& i, std::string_view name) -> std::string {
+        if (i + 1 >= argc || std::string_view(argv[i + 1]).empty())
+            throw UsageError{"option " + std::string(name) + " needs a value"};
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            o.script = value(i, a);
+        } else if (a == "--seed") {
+            std::string v = value(i, a);
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (errno || !end || *end || v[0] == '-') throw UsageError{"--seed needs a non-negative integer, got '" + v + "'"};
+            o.seed = n;
+        } else if (a == "--data-dir") {
+            o.dataDir = value(i, a);
+        } else if (a == "--lang") {
+            o.lang = value(i, a);
+        } else if (a == "--server") {
+            o.server = value(i, a);
+            if (o.server.rfind("http://", 0) != 0 && o.server.rfind("https://", 0) != 0)
+                throw UsageError{"--server needs an http:// or https:// address, got '" + o.server + "'"};
+        } else if (a == "--screenshot") {
+            o.screenshot = value(i, a);
+        } else if (a == "--after") {
+            std::string v = value(i, a);
+            char* end = nullptr;
+            double d = std::strtod(v.c_str(), &end);
+            if (!end || *end || d < 0) throw UsageError{"--after needs a number of seconds, got '" + v + "'"};
+            o.screenshotAfter = d;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else {
+            throw UsageError{"unknown option '" + std::string(a) + "'"};
+        }
+    }
+    return o;
+}

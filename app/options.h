@@ -1,0 +1,27 @@
+// The command line of the roadwatch executable.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    std::string script;  // "-" for standard input
+    std::optional<unsigned long long> seed;
+    std::string dataDir;
+    std::string lang;
+    std::string server;
+    std::string screenshot;
+    double screenshotAfter = 1.0;
+    bool autoplay = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Thrown for an unknown option or a bad value; the program prints it and exits with status 2.
+struct UsageError {
+    std::string message;
+};
+
+Options ParseOptions(int argc, char** argv);
+std::string UsageText();

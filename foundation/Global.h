@@ -1,0 +1,28 @@
+// The service hub: every component reaches the singleton services through G::O.
+#pragma once
+
+#include <string>
+
+#include "foundation/Settings.h"
+#include "foundation/Variables.h"
+#include "platform/object.h"
+
+class EventsServer;
+class SceneLoader;
+
+class Global : public engine::Behaviour {
+public:
+    engine::Ref<::Settings> Settings;
+    engine::Ref<::Variables> Variables;
+    engine::Ref<::EventsServer> EventsServer;
+    engine::Ref<::SceneLoader> SceneLoader;
+
+    void Awake() override;
+    // The service held in the field of that name (for the automation console); null when none.
+    engine::Component* ServiceByName(const std::string& field) const;
+};
+
+// The static holder of the hub: code everywhere writes G::O->Settings, G::O->SceneLoader...
+struct G {
+    static Global* O;
+};

@@ -1,0 +1,30 @@
+// A MegaBehavior with a map of descendant MegaObjects and cached access to its element's own
+// display parts.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "foundation/MegaBehavior.h"
+
+class MegaObject : public MegaBehavior {
+public:
+    // Descendants by name, each with a MegaObject attached; built on first use.
+    std::map<std::string, engine::Ref<MegaObject>>& megaChildren();
+    void UpdateMegaChildren();
+
+    // The element's component of a kind, looked up once and kept; null when it has none.
+    template <class T>
+    T* Cached() {
+        auto it = cache_.find(typeid(T));
+        if (it != cache_.end()) return static_cast<T*>(it->second.Get());
+        T* c = GetComponent<T>();
+        cache_[typeid(T)] = engine::Ref<engine::Component>(c);
+        return c;
+    }
+
+private:
+    std::optional<std::map<std::string, engine::Ref<MegaObject>>> megaChildren_;
+    std::map<std::type_index, engine::Ref<engine::Component>> cache_;
+};

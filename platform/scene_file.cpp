@@ -1,0 +1,269 @@
+// Reading scene and template files and building their objects.
+#include "platform/scene_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/reflection.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::shared_ptr<const Template>>& TemplateCache() {
+    static std::map<std::string, std::shared_ptr<const Template>> cache;
+    return cache;
+}
+
+std::string TemplateFile(const std::string& path) { return Paths::Content() + "/prefabs/" + path + ".json"; }
+
+// Builds one file's objects; references are resolved against them when the build finishes.
+class Builder {
+public:
+    Builder(std::string fileName, Scene* scene) : fileName_(std::move(fileName)), scene_(scene) {}
+
+    GameObject* BuildTree(const json& j, Transform* parent) {
+        if (!j.is_object()) throw SceneFileError(fileName_ + ": an object entry must be a JSON object");
+        GameObject* o = nullptr;
+        if (j.contains("template")) {
+            std::string path = j.at("template").get<std::string>();
+            auto t = Resources::LoadTemplate(path);
+            if (!t) throw SceneFileError(fileName_ + ": no template '" + path + "'");
+            Builder inner(TemplateFile(path), scene_);
+            o = inner.BuildRoot(*t, parent);
+            roots_.push_back(o);
+        } else {
+            o = World::Current().CreateObject(j.value("name", std::string("GameObject")), scene_);
+            if (parent) o->transform()->SetParent(parent, false);
+        }
+        built_.push_back(o);
+        Apply(j, o);
+        if (auto it = j.find("children"); it != j.end()) {
+            if (!it->is_array()) throw SceneFileError(fileName_ + ": \"children\" must be a list");
+            for (auto& c : *it) BuildTree(c, o->transform());
+        }
+        return o;
+    }
+
+    GameObject* BuildRoot(const Template& t, Transform* parent) {
+        LoadContext ctx([this](const std::string& p) { return Resolve(p); });
+        LoadContext* saved = LoadContext::current;
+        LoadContext::current = &ctx;
+        try {
+            GameObject* root = BuildTree(t.root(), parent);
+            roots_.insert(roots_.begin(), root);
+            ctx.Finish();
+            LoadContext::current = saved;
+            return root;
+        } catch (...) {
+            LoadContext::current = saved;
+            throw;
+        }
+    }
+
+    void BuildScene(const json& file) {
+        LoadContext ctx([this](const std::string& p) { return Resolve(p); });
+        LoadContext* saved = LoadContext::current;
+        LoadContext::current = &ctx;
+        try {
+            if (!file.is_object() || !file.contains("objects") || !file.at("objects").is_array())
+                throw SceneFileError(fileName_ + ": expected {\"objects\": [...]}");
+            for (auto& o : file.at("objects")) roots_.push_back(BuildTree(o, nullptr));
+            ctx.Finish();
+            LoadContext::current = saved;
+        } catch (...) {
+            LoadContext::current = saved;
+            throw;
+        }
+    }
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+
+private:
+    void Apply(const json& j, GameObject* o) {
+        if (j.contains("name")) o->name = j.at("name").get<std::string>();
+        if (j.contains("tag")) o->tag = j.at("tag").get<std::string>();
+        if (j.contains("layer")) o->layer = j.at("layer").get<int>();
+        Transform* t = o->transform();
+        try {
+            if (j.contains("position")) Codec<Vec3>::From(t->localPosition, j.at("position"));
+            if (j.contains("rotation")) Codec<Quat>::From(t->localRotation, j.at("rotation"));
+            if (j.contains("scale")) Codec<Vec3>::From(t->localScale, j.at("scale"));
+        } catch (const std::exception& e) {
+            throw SceneFileError(fileName_ + ": object '" + o->name + "': " + e.what());
+        }
+        if (j.contains("active")) o->SetActive(j.at("active").get<bool>());
+        if (auto it = j.find("components"); it != j.end()) {
+            if (!it->is_array()) throw SceneFileError(fileName_ + ": \"components\" must be a list");
+            for (auto& c : *it) ApplyComponent(c, o);
+        }
+    }
+
+    void ApplyComponent(const json& c, GameObject* o) {
+        std::string type = c.value("type", std::string());
+        if (type.empty()) throw SceneFileError(fileName_ + ": object '" + o->name + "': a component needs a \"type\"");
+        Component* comp = nullptr;
+        // A template entry may override a component the template already has.
+        for (auto& existing : o->components())
+            if (existing->TypeName() == type) comp = existing.get();
+        if (!comp) {
+            try {
+                comp = o->AttachComponent(Registry::Instance().Create(type));
+            } catch (const ReflectionError& e) {
+                throw SceneFileError(fileName_ + ": object '" + o->name + "': " + e.what());
+            }
+        }
+        if (c.contains("enabled"))
+            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->set_enabled(c.at("enabled").get<bool>());
+        if (auto it = c.find("fields"); it != c.end()) {
+            for (auto& [field, value] : it->items()) {
+                try {
+                    SetField(comp, field, value);
+                } catch (const std::exception& e) {
+                    throw SceneFileError(fileName_ + ": object '" + o->name + "': " + e.what());
+                }
+            }
+        }
+    }
+
+    GameObject* Resolve(const std::string& path) const {
+        for (GameObject* o : built_)
+            if (o->IsAlive() && ObjectPath(o) == path) return o;
+        // Paths relative to one of this build's roots (a template placed under a parent).
+        for (GameObject* root : roots_) {
+            std::string prefix = ObjectPath(root->transform()->parent() ? root->transform()->parent()->gameObject() : nullptr);
+            if (prefix.empty()) continue;
+            for (GameObject* o : built_)
+                if (o->IsAlive() && ObjectPath(o) == prefix + "/" + path) return o;
+        }
+        if (GameObject* o = ResolveObjectPath(path)) return o;
+        throw SceneFileError(fileName_ + ": reference to a missing object '" + path + "'");
+    }
+
+    std::string fileName_;
+    Scene* scene_;
+    std::vector<GameObject*> built_;
+    std::vector<GameObject*> roots_;
+};
+
+json Serialize(const GameObject* o) {
+    json j;
+    j["name"] = o->name;
+    j["tag"] = o->tag;
+    j["layer"] = o->layer;
+    j["active"] = o->activeSelf();
+    j["position"] = Codec<Vec3>::To(o->transform()->localPosition);
+    j["rotation"] = json::array({o->transform()->localRotation.x, o->transform()->localRotation.y,
+                                 o->transform()->localRotation.z, o->transform()->localRotation.w});
+    j["scale"] = Codec<Vec3>::To(o->transform()->localScale);
+    json comps = json::array();
+    for (auto& c : o->components()) {
+        if (dynamic_cast<const Transform*>(c.get())) continue;
+        const TypeInfo* t = Registry::Instance().TypeOf(c.get());
+        if (!t || !t->create) continue;
+        json cj = {{"type", t->name}};
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get())) cj["enabled"] = b->enabled();
+        json fields = json::object();
+        for (const TypeInfo* ti = t; ti; ti = ti->Base())
+            for (auto& f : ti->fields)
+                if (!fields.contains(f.name)) fields[f.name] = f.get(c.get());
+        cj["fields"] = fields;
+        comps.push_back(cj);
+    }
+    j["components"] = comps;
+    json kids = json::array();
+    for (Transform* c : o->transform()->children()) kids.push_back(Serialize(c->gameObject()));
+    j["children"] = kids;
+    return j;
+}
+
+GameObject* BuildAndActivate(const Template& t, Transform* parent) {
+    World& w = World::Current();
+    Scene* scene = parent ? parent->gameObject()->scene() : w.ActiveScene();
+    if (!scene) scene = w.CreateScene("Untitled");
+    w.BeginBuild();
+    GameObject* root = nullptr;
+    try {
+        Builder b(t.name(), scene);
+        root = b.BuildRoot(t, parent);
+    } catch (...) {
+        w.EndBuild();
+        throw;
+    }
+    w.EndBuild();
+    w.Activate(root);
+    return root;
+}
+
+}  // namespace
+
+std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path) {
+    auto& cache = TemplateCache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    std::string file = TemplateFile(path);
+    if (!fs::exists(file)) return nullptr;
+    json j = SceneFiles::Read(file);
+    json root = j.is_object() && j.contains("objects") ? j.at("objects").at(0) : j;
+    auto t = std::make_shared<const Template>(path, root);
+    cache[path] = t;
+    return t;
+}
+
+bool Resources::Exists(const std::string& path) { return fs::exists(TemplateFile(path)); }
+
+void Resources::UnloadUnusedAssets() { TemplateCache().clear(); }
+
+GameObject* Instantiate(const Template& t, Transform* parent) { return BuildAndActivate(t, parent); }
+
+GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
+    json root = t.root();
+    // Place before Awake so components see their final pose.
+    root["position"] = Codec<Vec3>::To(parent ? parent->InverseTransformPoint(position) : position);
+    Quat local = parent ? (parent->rotation().Inverse() * rotation) : rotation;
+    root["rotation"] = json::array({local.x, local.y, local.z, local.w});
+    return BuildAndActivate(Template(t.name(), root), parent);
+}
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    return BuildAndActivate(Template(original->name, Serialize(original)), parent);
+}
+
+std::string SceneFiles::PathOf(const std::string& sceneName) { return Paths::Content() + "/scenes/" + sceneName + ".json"; }
+
+bool SceneFiles::Exists(const std::string& sceneName) { return fs::exists(PathOf(sceneName)); }
+
+json SceneFiles::Read(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw SceneFileError("cannot read " + path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        throw SceneFileError(path + ": " + e.what());
+    }
+}
+
+void SceneFiles::Build(const json& file, Scene* scene, const std::string& fileName) {
+    World& w = World::Current();
+    w.BeginBuild();
+    std::vector<GameObject*> roots;
+    try {
+        Builder b(fileName, scene);
+        b.BuildScene(file);
+        roots = b.roots();
+    } catch (...) {
+        w.EndBuild();
+        throw;
+    }
+    w.EndBuild();
+    for (GameObject* r : roots)
+        if (r->IsAlive()) w.Activate(r);
+}
+
+}  // namespace engine
