@@ -4,6 +4,9 @@
 
 #include "app/console_targets.h"
 #include "app/headless_loop.h"
+#include "foundation/Global.h"
+#include "foundation/SceneLoader.h"
+#include "platform/scene_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/log.h"
@@ -50,6 +53,14 @@ const bool registered = [] {
         auto* active = engine::SceneManager::GetActiveScene();
         return {{"active", active ? json(active->name) : json(nullptr)},
                 {"loaded", engine::SceneManager::LoadedSceneNames()}};
+    });
+    Console::Register("load", "load NAME", [](const std::vector<std::string>& a) -> json {
+        Need(a, 1, 1, "load NAME");
+        if (!G::O || !G::O->SceneLoader) throw ConsoleError("the scene loader does not exist yet");
+        if (!engine::SceneFiles::Exists(a[0])) throw ConsoleError("no scene named '" + a[0] + "'");
+        bool accepted = !G::O->SceneLoader->busy();
+        G::O->SceneLoader->Load(a[0]);
+        return {{"accepted", accepted}};
     });
     Console::Register("step", "step SECONDS", [](const std::vector<std::string>& a) -> json {
         Need(a, 1, 1, "step SECONDS");
