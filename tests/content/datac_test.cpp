@@ -105,6 +105,7 @@ const BadCsv kBadCsvs[] = {
     {"column name with SQL in it", "id:integer,\"x\"\"); DROP TABLE t; --:varchar\"\n", 1,
      "not a plain identifier"},
     {"empty file", "", 1, "no header line"},
+    {"text not in UTF-8", "id:integer,s:varchar\n1,\xCF\xF0\xE0\xE2\xE0\n", 2, "is not valid UTF-8"},
 };
 
 TEST_F(ContentCompiler, BadCsvNamesFileAndLine) {

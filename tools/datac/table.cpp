@@ -79,15 +79,39 @@ Value ParseInteger(const std::string& text, const Column& column, const std::str
 }
 
 Value ParseFloat(const std::string& text, const Column& column, const std::string& file, int line) {
-    char* end = nullptr;
-    errno = 0;
-    double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
-                       ? 0.0
-                       : std::strtod(text.c_str(), &end);
-    if (end == nullptr || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
+    // strtod alone would accept leading blanks, so the first character must start the number.
+    bool valid = !text.empty() && !std::isspace(static_cast<unsigned char>(text[0]));
+    double value = 0.0;
+    if (valid) {
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtod(text.c_str(), &end);
+        valid = *end == '\0' && errno != ERANGE && std::isfinite(value);
+    }
+    if (!valid) {
         throw DatacError::At(file, line, "column '" + column.name + "' needs a number, got '" + text + "'");
     }
     return value;
+}
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+bool IsUtf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
 }
 
 Value ParseValue(const std::string& text, const Column& column, const std::string& file, int line) {
@@ -98,6 +122,10 @@ Value ParseValue(const std::string& text, const Column& column, const std::strin
             return ParseFloat(text, column, file, line);
         case ColumnType::Varchar:
             break;
+    }
+    if (!IsUtf8(text)) {
+        throw DatacError::At(file, line,
+                             "column '" + column.name + "' is not valid UTF-8 (save the file as UTF-8)");
     }
     return text;
 }
