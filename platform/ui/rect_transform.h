@@ -1,0 +1,63 @@
+// The rectangle of an interface element: anchors in its parent's rectangle, a pivot, a size
+// and a position, next to the object's Transform. The element's Transform local position is
+// kept in step with them: a layout pass (or a read of the world corners) writes the pivot's
+// place into it, and a local position set by code since the last pass is taken over into
+// `anchoredPosition`, so either can be used to move an element.
+#pragma once
+
+#include <array>
+
+#include "platform/object.h"
+#include "platform/ui/rect.h"
+
+namespace engine {
+
+class Canvas;
+
+class RectTransform final : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};         // size beyond the anchors' span, in the parent's units
+    Vec2 anchoredPosition{};          // pivot relative to the anchors' reference point
+
+    // The element's rectangle in its own local space (the pivot at the origin).
+    Rect rect() const;
+    Vec2 size() const { return rect().size(); }
+    // The parent's rectangle transform, or null at the top of an interface tree.
+    RectTransform* parentRect() const;
+    // The nearest canvas at or above this element, and the topmost one.
+    Canvas* canvas() const;
+    Canvas* rootCanvas() const;
+
+    // Corners in world space: bottom-left, top-left, top-right, bottom-right. On a screen
+    // canvas world space is screen pixels (origin bottom-left).
+    std::array<Vec3, 4> GetWorldCorners() const;
+    void GetWorldCorners(Vec3 corners[4]) const;
+    // The bounding box of the element on the screen in pixels; false when the element is on
+    // no canvas or its canvas cannot be projected (a world canvas without a camera).
+    bool GetScreenRect(Rect& out) const;
+
+    // Keeps the anchors and sets the size along one axis (0 = x, 1 = y).
+    void SetSizeWithCurrentAnchors(int axis, float size);
+    // Anchors, pivot and size all at once, as the stretch presets do.
+    void Stretch(Vec2 offsetMin = {}, Vec2 offsetMax = {});
+    Vec2 offsetMin() const;
+    Vec2 offsetMax() const;
+
+    // Writes the pivot's place into the Transform (taking over a local position set by code).
+    void Sync();
+    // Syncs this element and every rectangle above it, top first.
+    void SyncChain() const;
+
+private:
+    Vec2 AnchorReference() const;
+    Vec2 lastLocal_{};
+    Vec2 lastAnchored_{};
+};
+
+// The element's rectangle transform, or null for an object outside the interface tree.
+inline RectTransform* RectOf(const GameObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }
+
+}  // namespace engine

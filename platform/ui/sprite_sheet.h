@@ -1,0 +1,43 @@
+// Sprites by name: the registry that images and rich-text sprite tags look pictures up in.
+// Sprites are placeholders for now (a name, a size and an optional colour); the painter
+// draws them as tinted quads or icon glyphs.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/math.h"
+
+namespace engine {
+
+struct Sprite {
+    std::string name;
+    Vec2 size{64, 64};               // pixels at the 1080 x 2160 reference
+    std::optional<Color> color;      // the placeholder's own colour; none draws white
+    bool operator==(const Sprite&) const = default;
+};
+
+class SpriteSheetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SpriteSheet {
+public:
+    // Adds a sprite, or replaces the one with the same name (keeping its index).
+    static void Add(Sprite sprite);
+    static const Sprite* Find(const std::string& name);  // null when there is none
+    static const Sprite* At(int index);                  // null outside 0..Count()-1
+    static int IndexOf(const std::string& name);         // -1 when there is none
+    static int Count();
+    static void Clear();
+
+    // Reads [{"name": "...", "size": [w, h], "color": "#RRGGBB"}, ...] and adds every entry.
+    // A bad entry throws SpriteSheetError naming it, and nothing of the list is added.
+    static void AddFromJson(const json& list);
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// Walking the interface trees.
+#include "platform/ui/ui_tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+T* Enabled(const GameObject* o) {
+    for (auto* c : o->GetComponents<T>())
+        if (c->IsAlive() && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void LayoutSubtree(Transform* t) {
+    GameObject* o = t->gameObject();
+    if (!o->activeInHierarchy()) return;
+    if (auto* rt = RectOf(o)) rt->Sync();
+    if (auto* group = Enabled<LayoutGroup>(o)) group->SetLayout();
+    for (size_t i = 0; i < t->children().size(); ++i) LayoutSubtree(t->children()[i]);
+}
+
+struct WalkState {
+    float alpha = 1;
+    bool blocks = true;
+    bool interactable = true;
+    std::vector<const RectTransform*> masks;
+    bool clipped = false;
+    Rect clip;
+    int depth = 0;
+};
+
+void Walk(Transform* t, Canvas* root, WalkState st, std::vector<UiNode>& out) {
+    GameObject* o = t->gameObject();
+    if (!o->activeSelf()) return;
+    if (auto* g = Enabled<CanvasGroup>(o)) {
+        if (g->ignoreParentGroups) {
+            st.alpha = g->alpha;
+            st.blocks = g->blocksRaycasts;
+            st.interactable = g->interactable;
+        } else {
+            st.alpha *= g->alpha;
+            st.blocks = st.blocks && g->blocksRaycasts;
+            st.interactable = st.interactable && g->interactable;
+        }
+    }
+    WalkState below = st;
+    if (RectTransform* rt = RectOf(o)) {
+        UiNode n;
+        n.object = o;
+        n.rect = rt;
+        n.canvas = root;
+        n.graphic = Enabled<Graphic>(o);
+        n.alpha = Clamp01(st.alpha);
+        n.blocksRaycasts = st.blocks;
+        n.interactable = st.interactable;
+        n.masks = st.masks;
+        n.clipped = st.clipped;
+        n.clip = st.clip;
+        n.depth = st.depth;
+        if (auto* m = Enabled<Mask>(o)) {
+            n.drawGraphic = m->showMaskGraphic;
+            below.masks.push_back(rt);
+            Rect r;
+            if (rt->GetScreenRect(r)) {
+                below.clip = below.clipped ? below.clip.Intersect(r) : r;
+                below.clipped = true;
+            }
+        }
+        out.push_back(std::move(n));
+    }
+    below.depth = st.depth + 1;
+    for (size_t i = 0; i < t->children().size(); ++i) Walk(t->children()[i], root, below, out);
+}
+
+}  // namespace
+
+std::vector<Canvas*> UiTree::RootCanvases() {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
+        if (c->IsAlive() && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        bool aw = a->renderMode == Canvas::RenderMode::WorldSpace, bw = b->renderMode == Canvas::RenderMode::WorldSpace;
+        if (aw != bw) return aw;
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return roots;
+}
+
+void UiTree::UpdateLayout() {
+    for (Canvas* c : RootCanvases()) UpdateLayout(c);
+}
+
+void UiTree::UpdateLayout(Canvas* root) {
+    if (root) LayoutSubtree(root->transform());
+}
+
+std::vector<UiNode> UiTree::Collect(Canvas* root) {
+    std::vector<UiNode> out;
+    if (root && root->gameObject()->activeInHierarchy()) Walk(root->transform(), root, WalkState{}, out);
+    return out;
+}
+
+bool UiTree::ScreenToWorld(const RectTransform& rect, Vec2 screen, Vec3& world, float& distance) {
+    Canvas* root = rect.rootCanvas();
+    if (!root) return false;
+    Vec3 origin, dir;
+    if (!root->ScreenRay(screen, origin, dir)) return false;
+    rect.SyncChain();
+    const Transform* t = rect.transform();
+    Vec3 normal = t->rotation() * Vec3::Forward();
+    float denom = Dot(dir, normal);
+    if (std::fabs(denom) < 1e-6f) return false;
+    float s = Dot(t->position() - origin, normal) / denom;
+    if (!root->isScreenSpace() && s < 0) return false;  // behind the camera
+    world = origin + dir * s;
+    distance = s * dir.Length();
+    return true;
+}
+
+bool UiTree::ScreenToLocal(const RectTransform& rect, Vec2 screen, Vec2& local) {
+    Vec3 world;
+    float distance = 0;
+    if (!ScreenToWorld(rect, screen, world, distance)) return false;
+    // A rectangle scaled to nothing (a window animating in from zero) covers no point.
+    Vec3 scale = rect.transform()->lossyScale();
+    if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
+    Vec3 p = rect.transform()->InverseTransformPoint(world);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    local = {p.x, p.y};
+    return true;
+}
+
+bool UiTree::ContainsScreenPoint(const RectTransform& rect, Vec2 screen) {
+    Vec2 local;
+    return ScreenToLocal(rect, screen, local) && rect.rect().Contains(local);
+}
+
+bool UiTree::HitTest(const UiNode& node, Vec2 screen) {
+    if (!node.rect || !ContainsScreenPoint(*node.rect, screen)) return false;
+    for (const RectTransform* m : node.masks)
+        if (!ContainsScreenPoint(*m, screen)) return false;
+    return true;
+}
+
+}  // namespace engine
