@@ -1,9 +1,15 @@
-// The one place that names the engine base of the data store's components.
+// The one place that names the engine bases of the data store's components.
 #pragma once
 
+#include "foundation/MegaBehavior.h"
+#include "foundation/MegaObject.h"
 #include "platform/object.h"
 
-// Base of DataManager, LocalizationManager and DatabaseImporter.
+// Base of DataManager and DatabaseImporter.
 using DataServiceBase = engine::Behaviour;
-// Base of the localized text components, Localizator and SimpleLocalization.
-using LocalizedTextBase = engine::Behaviour;
+// Base of the localization service, LocalizationManager.
+using L10nServiceBase = MegaBehavior;
+// Base of the localized text component Localizator.
+using LocalizedTextBase = MegaObject;
+// Base of SimpleLocalization.
+using SimpleTextBase = engine::Behaviour;

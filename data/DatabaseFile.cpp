@@ -78,13 +78,17 @@ std::string MoveAside(const std::string& path) {
 std::string PrepareWorkingCopy(const std::string& shippedPath, const std::string& workingPath,
                                bool refreshFromShipped) {
     std::error_code ec;
+    // A read-only database is the shipped data itself: without the shipped file the installation
+    // is broken, whatever copy is left from an earlier run.
+    if (refreshFromShipped && !fs::exists(shippedPath, ec))
+        throw DataManagerException("Shipped database '" + shippedPath + "' is missing");
     if (fs::exists(workingPath, ec) && fs::equivalent(shippedPath, workingPath, ec)) {
         if (std::string fault = DatabaseFault(workingPath, !refreshFromShipped); !fault.empty())
             throw DataManagerException("Shipped database '" + shippedPath + "' is damaged: " + fault);
         return workingPath;
     }
     if (fs::exists(workingPath, ec)) {
-        if (refreshFromShipped && fs::exists(shippedPath, ec) &&
+        if (refreshFromShipped &&
             fs::last_write_time(shippedPath, ec) > fs::last_write_time(workingPath, ec)) {
             engine::Log::Write("Database '" + workingPath + "' is older than '" + shippedPath +
                                "'; copying it anew");

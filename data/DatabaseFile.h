@@ -16,8 +16,8 @@ std::string DatabaseFault(const std::string& path, bool writable);
 //   (otherwise DataManagerException naming the shipped file).
 // - A working copy that is damaged is moved aside (with a timestamp in its name, its journal
 //   files with it), a log line says so, and a fresh copy is made.
-// - With `refreshFromShipped` (read-only databases) a working copy older than the shipped file is
-//   replaced by a fresh copy, so a new build's data reaches the game.
+// - With `refreshFromShipped` (read-only databases) the shipped file must exist, and a working copy
+//   older than it is replaced by a fresh copy, so a new build's data reaches the game.
 std::string PrepareWorkingCopy(const std::string& shippedPath, const std::string& workingPath,
                                bool refreshFromShipped);
 

@@ -46,7 +46,12 @@ void LocalizationManager::ChooseLanguage() {
 }
 
 DataManager& LocalizationManager::Data() {
-    if (!dataManager_) dataManager_.Reset(GetComponent<DataManager>());
+    // The manager of the localized texts on this object (the one of group L10nTypes when the
+    // object holds several).
+    if (!dataManager_ && gameObject()) {
+        for (DataManager* manager : gameObject()->GetComponents<DataManager>())
+            if (!dataManager_ || manager->dataTypesNamespace == "L10nTypes") dataManager_.Reset(manager);
+    }
     if (!dataManager_) throw LocalizationManagerException("No database manager for the localized texts");
     return *dataManager_;
 }
@@ -114,7 +119,8 @@ RW_STRUCT(LangSubstitute) {
 }
 
 RW_COMPONENT(LocalizationManager) {
-    r.Field("defaultLanguage", &LocalizationManager::defaultLanguage)
+    r.Base<L10nServiceBase>()
+        .Field("defaultLanguage", &LocalizationManager::defaultLanguage)
         .Field("useDefaultLanguage", &LocalizationManager::useDefaultLanguage)
         .Field("supportedLanguages", &LocalizationManager::supportedLanguages)
         .Field("invalidLanguages", &LocalizationManager::invalidLanguages)

@@ -29,7 +29,7 @@ struct LangSubstitute {
     SystemLanguage validLanguage = SystemLanguage::English;
 };
 
-class LocalizationManager : public DataServiceBase {
+class LocalizationManager : public L10nServiceBase {
 public:
     // Scene fields.
     SystemLanguage defaultLanguage = SystemLanguage::English;

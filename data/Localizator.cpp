@@ -21,5 +21,7 @@ void Localizator::Localize() {
 }
 
 RW_COMPONENT(Localizator) {
-    r.Field("genericTextID", &Localizator::genericTextID).Operation("Localize", &Localizator::Localize);
+    r.Base<LocalizedTextBase>()
+        .Field("genericTextID", &Localizator::genericTextID)
+        .Operation("Localize", &Localizator::Localize);
 }

@@ -6,7 +6,7 @@
 
 #include "data/DataBehaviour.h"
 
-class SimpleLocalization : public LocalizedTextBase {
+class SimpleLocalization : public SimpleTextBase {
 public:
     std::string GenericKey;
     std::string prefix;

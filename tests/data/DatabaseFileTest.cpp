@@ -128,4 +128,10 @@ TEST_F(WorkingCopies, ReadOnlyCopyIsRefreshedFromANewerShippedFile) {
     auto second = Dictionary();
     second->Awake();
     EXPECT_EQ(second->GetRowData<DictTypes::cars>(1)->prefab, "new");
+    second.reset();
+
+    fs::remove(Shipped("dictionary.bytes"));
+    auto third = Dictionary();
+    EXPECT_EQ(MessageOf<DataManagerException>([&] { third->Awake(); }),
+              "Shipped database '" + Shipped("dictionary.bytes") + "' is missing");
 }

@@ -94,3 +94,21 @@ TEST_F(LocalizedText, SimpleLocalizationWrapsAndUpperCases) {
     EXPECT_THROW(unknown->Start(), LocalizationManagerException);  // its errors are not caught
     EXPECT_EQ(unknownLabel->text, "before");
 }
+
+TEST_F(LocalizedText, ServiceReadsThroughTheLocalizedManagerOnItsObject) {
+    auto& world = engine::World::Current();
+    world.BeginBuild();
+    engine::GameObject* hub = world.CreateObject("Globals");
+    auto* metrics = hub->AddComponent<DataManager>();
+    metrics->dataTypesNamespace = "MetricsTypes";
+    metrics->Setup(dir.File("metrics.bytes"));
+    auto* texts = hub->AddComponent<DataManager>();
+    texts->dataTypesNamespace = "L10nTypes";
+    texts->isReadOnly = true;
+    texts->Setup(dir.File("l10n.bytes"));
+    auto* service = hub->AddComponent<LocalizationManager>();
+    world.EndBuild();
+    service->ChooseLanguage();
+    EXPECT_EQ(service->GetText("rank"), "звание");
+    EXPECT_EQ(&service->Data(), texts);
+}
