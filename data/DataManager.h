@@ -25,22 +25,22 @@
 #include "data/Sqlite.h"
 #include "platform/json.h"
 
-// One row of "PRAGMA table_info": only the name is used.
-struct Column {
-    std::string name;
-    std::string type;
-    bool notNull = false;
-    std::string defaultValue;
-    bool primaryKey = false;
-};
-
-struct Table {
-    std::string name;
-    std::vector<Column> columns;
-};
-
 class DataManager : public DataServiceBase {
 public:
+    // One row of "PRAGMA table_info": only the name is used.
+    struct Column {
+        std::string name;
+        std::string type;
+        bool notNull = false;
+        std::string defaultValue;
+        bool primaryKey = false;
+    };
+    // A table found in the database, with its columns.
+    struct Table {
+        std::string name;
+        std::vector<Column> columns;
+    };
+
     template <class T>
     using Rows = std::vector<std::shared_ptr<T>>;
 

@@ -34,7 +34,7 @@ int DataManager::DatabaseVersion() {
     return select.Step() ? static_cast<int>(data::SqlToInt(select.Real(0))) : 0;
 }
 
-Table DataManager::ReadTable(const std::string& name, bool nameFromFile) {
+DataManager::Table DataManager::ReadTable(const std::string& name, bool nameFromFile) {
     Table table;
     table.name = name;
     Statement info(Connection(),
