@@ -22,15 +22,23 @@ void Button::Press() {
     if (isActiveAndEnabled() && IsInteractable()) onClick.Invoke();
 }
 
-void Button::OnPointerDown(PointerEventData&) { pressed_ = IsInteractable(); }
+void Button::OnPointerDown(PointerEventData&) {
+    pressed_ = IsInteractable();
+}
 
-void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
+void Button::OnPointerUp(PointerEventData&) {
+    pressed_ = false;
+}
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
 }  // namespace engine
 
 using engine::Button;
 RW_COMPONENT(Button) {
-    r.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Operation("Press", &Button::Press);
+    r.Field("interactable", &Button::interactable)
+        .Field("onClick", &Button::onClick)
+        .Operation("Press", &Button::Press);
 }

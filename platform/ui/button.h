@@ -8,7 +8,10 @@
 
 namespace engine {
 
-class Button final : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button final : public Behaviour,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler {
 public:
     bool interactable = true;
     ActionEvent<> onClick;

@@ -15,7 +15,9 @@ Canvas::CameraProjection& Projection() {
     return p;
 }
 
-float NonZero(float v) { return v == 0 ? 1 : v; }
+float NonZero(float v) {
+    return v == 0 ? 1 : v;
+}
 
 }  // namespace
 
@@ -36,14 +38,17 @@ Canvas* Canvas::rootCanvas() const {
     return const_cast<Canvas*>(root);
 }
 
-bool Canvas::isScreenSpace() const { return rootCanvas()->renderMode != RenderMode::WorldSpace; }
+bool Canvas::isScreenSpace() const {
+    return rootCanvas()->renderMode != RenderMode::WorldSpace;
+}
 
 float Canvas::EffectiveScaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root->renderMode == RenderMode::WorldSpace) return 1;
     auto* scaler = root->GetComponent<CanvasScaler>();
     if (scaler && scaler->enabled())
-        return scaler->ScaleFactorFor({static_cast<float>(Screen::width), static_cast<float>(Screen::height)});
+        return scaler->ScaleFactorFor(
+            {static_cast<float>(Screen::width), static_cast<float>(Screen::height)});
     return root->scaleFactor > 0 ? root->scaleFactor : 1;
 }
 
@@ -63,7 +68,8 @@ void Canvas::PlaceRoot() {
             rt->sizeDelta = ScreenSizeInUnits();
             pivot = rt->pivot;
         }
-        t->set_position({static_cast<float>(Screen::width) * pivot.x, static_cast<float>(Screen::height) * pivot.y, 0});
+        t->set_position(
+            {static_cast<float>(Screen::width) * pivot.x, static_cast<float>(Screen::height) * pivot.y, 0});
         t->set_rotation(Quat::Identity());
         Vec3 ps = t->parent() ? t->parent()->lossyScale() : Vec3::One();
         t->localScale = {s / NonZero(ps.x), s / NonZero(ps.y), 1 / NonZero(ps.z)};
@@ -71,8 +77,10 @@ void Canvas::PlaceRoot() {
     }
     if (faceCamera) {
         const Transform* cam = nullptr;
-        if (Projection().cameraTransform) cam = Projection().cameraTransform(worldCamera.Get());
-        else if (GameObject* c = worldCamera.Get()) cam = c->transform();
+        if (Projection().cameraTransform)
+            cam = Projection().cameraTransform(worldCamera.Get());
+        else if (GameObject* c = worldCamera.Get())
+            cam = c->transform();
         if (cam) t->set_rotation(cam->rotation());
     }
 }
@@ -98,9 +106,13 @@ bool Canvas::WorldToScreen(Vec3 world, Vec2& screen) const {
     return p.worldToScreen && p.worldToScreen(root->worldCamera.Get(), world, screen);
 }
 
-void Canvas::SetCameraProjection(CameraProjection projection) { Projection() = std::move(projection); }
+void Canvas::SetCameraProjection(CameraProjection projection) {
+    Projection() = std::move(projection);
+}
 
-const Canvas::CameraProjection& Canvas::cameraProjection() { return Projection(); }
+const Canvas::CameraProjection& Canvas::cameraProjection() {
+    return Projection();
+}
 
 }  // namespace engine
 

@@ -15,10 +15,10 @@ public:
     enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    int sortingOrder = 0;           // higher is drawn later and hit first
-    Ref<GameObject> worldCamera;    // the event camera of a world canvas (null: the main camera)
-    bool faceCamera = false;        // a world canvas turns to the camera's rotation each layout
-    float scaleFactor = 1;          // screen canvases: canvas units to pixels (the scaler sets it)
+    int sortingOrder = 0;         // higher is drawn later and hit first
+    Ref<GameObject> worldCamera;  // the event camera of a world canvas (null: the main camera)
+    bool faceCamera = false;      // a world canvas turns to the camera's rotation each layout
+    float scaleFactor = 1;        // screen canvases: canvas units to pixels (the scaler sets it)
 
     void Awake() override;
 

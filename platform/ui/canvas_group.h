@@ -8,8 +8,8 @@ namespace engine {
 class CanvasGroup final : public Behaviour {
 public:
     float alpha = 1;
-    bool interactable = true;      // false greys out the controls below (buttons ignore presses)
-    bool blocksRaycasts = true;    // false lets pointer hits through to what lies behind
+    bool interactable = true;    // false greys out the controls below (buttons ignore presses)
+    bool blocksRaycasts = true;  // false lets pointer hits through to what lies behind
     bool ignoreParentGroups = false;
 };
 

@@ -13,8 +13,8 @@ public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080, 2160};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-    float matchWidthOrHeight = 0;   // 0 follows the width, 1 the height, between blends them
-    float scaleFactor = 1;          // ConstantPixelSize
+    float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height, between blends them
+    float scaleFactor = 1;         // ConstantPixelSize
 
     // Pixels per canvas unit for a screen of `screen` pixels.
     float ScaleFactorFor(Vec2 screen) const;

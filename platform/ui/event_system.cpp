@@ -24,7 +24,7 @@ constexpr int kMousePointer = -1;
 
 struct Pointer {
     PointerEventData data;
-    bool seen = false;     // `data.position` holds a real position
+    bool seen = false;  // `data.position` holds a real position
     bool pressed = false;
 };
 
@@ -62,8 +62,11 @@ void Press(PointerEventData& d) {
     d.dragging = false;
     d.useDragThreshold = true;
     d.used = false;
-    Ref<GameObject> pressed(EventSystem::ExecuteHierarchy<IPointerDownHandler>(over, d, &IPointerDownHandler::OnPointerDown));
-    if (!pressed) pressed.Reset(EventSystem::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.Get()));
+    Ref<GameObject> pressed(
+        EventSystem::ExecuteHierarchy<IPointerDownHandler>(over, d, &IPointerDownHandler::OnPointerDown));
+    if (!pressed)
+        pressed.Reset(
+            EventSystem::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.Get()));
     double now = Time::unscaledTime;
     if (pressed && pressed == d.lastPress && now - d.clickTime < kDoubleClickSeconds)
         ++d.clickCount;
@@ -74,7 +77,8 @@ void Press(PointerEventData& d) {
     d.rawPointerPress = d.pointerCurrentRaycast.gameObject;
     d.pointerDrag.Reset(EventSystem::GetEventHandler<IDragHandler>(d.pointerCurrentRaycast.gameObject.Get()));
     if (GameObject* drag = d.pointerDrag.Get())
-        EventSystem::Execute<IInitializePotentialDragHandler>(drag, d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+        EventSystem::Execute<IInitializePotentialDragHandler>(
+            drag, d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
 }
 
 void Drag(PointerEventData& d) {
@@ -87,23 +91,27 @@ void Drag(PointerEventData& d) {
     }
     // A drag of another element than the pressed one ends the press without a click.
     if (d.pointerPress.Get() != d.pointerDrag.Get()) {
-        if (GameObject* p = d.pointerPress.Get()) EventSystem::Execute<IPointerUpHandler>(p, d, &IPointerUpHandler::OnPointerUp);
+        if (GameObject* p = d.pointerPress.Get())
+            EventSystem::Execute<IPointerUpHandler>(p, d, &IPointerUpHandler::OnPointerUp);
         d.eligibleForClick = false;
         d.pointerPress.Reset();
         d.rawPointerPress.Reset();
     }
-    if (GameObject* drag = d.pointerDrag.Get()) EventSystem::Execute<IDragHandler>(drag, d, &IDragHandler::OnDrag);
+    if (GameObject* drag = d.pointerDrag.Get())
+        EventSystem::Execute<IDragHandler>(drag, d, &IDragHandler::OnDrag);
 }
 
 void Release(PointerEventData& d, bool canceled) {
     Ref<GameObject> press = d.pointerPress;
-    if (GameObject* p = press.Get()) EventSystem::Execute<IPointerUpHandler>(p, d, &IPointerUpHandler::OnPointerUp);
+    if (GameObject* p = press.Get())
+        EventSystem::Execute<IPointerUpHandler>(p, d, &IPointerUpHandler::OnPointerUp);
     GameObject* over = d.pointerCurrentRaycast.gameObject.Get();
     GameObject* clickHandler = EventSystem::GetEventHandler<IPointerClickHandler>(over);
     if (!canceled && press && press.Get() == clickHandler && d.eligibleForClick)
         EventSystem::Execute<IPointerClickHandler>(press.Get(), d, &IPointerClickHandler::OnPointerClick);
     if (!canceled && d.pointerDrag && d.dragging)
-        EventSystem::ExecuteHierarchy<IDropHandler>(d.pointerCurrentRaycast.gameObject.Get(), d, &IDropHandler::OnDrop);
+        EventSystem::ExecuteHierarchy<IDropHandler>(d.pointerCurrentRaycast.gameObject.Get(), d,
+                                                    &IDropHandler::OnDrop);
     d.eligibleForClick = false;
     d.lastPress = press;
     d.pointerPress.Reset();
@@ -141,7 +149,9 @@ void EventSystem::Install() {
     if (Hook().Ensure()) Reset();
 }
 
-void EventSystem::Reset() { S() = State{}; }
+void EventSystem::Reset() {
+    S() = State{};
+}
 
 void EventSystem::Process() {
     UiTree::UpdateLayout();
@@ -157,12 +167,13 @@ void EventSystem::Process() {
                            t.phase == TouchPhase::Canceled, i == 0);
         }
         // Fingers that are gone and have nothing under way are forgotten.
-        std::erase_if(s.pointers, [](const auto& kv) { return kv.first != kMousePointer && !kv.second.pressed; });
+        std::erase_if(s.pointers,
+                      [](const auto& kv) { return kv.first != kMousePointer && !kv.second.pressed; });
         return;
     }
     s.primaryId = kMousePointer;
-    ProcessPointer(kMousePointer, Input::mousePosition(), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
-                   false, true);
+    ProcessPointer(kMousePointer, Input::mousePosition(), Input::GetMouseButtonDown(0),
+                   Input::GetMouseButtonUp(0), false, true);
 }
 
 const PointerEventData* EventSystem::PrimaryPointer() {

@@ -4,4 +4,6 @@
 #include "platform/reflection.h"
 
 using engine::HorizontalLayoutGroup;
-RW_COMPONENT(HorizontalLayoutGroup) { r.Base<engine::LayoutGroup>(); }
+RW_COMPONENT(HorizontalLayoutGroup) {
+    r.Base<engine::LayoutGroup>();
+}

@@ -13,8 +13,12 @@ namespace {
 
 void AddQuad(Image::Mesh& m, Rect r, Rect uv) {
     int base = static_cast<int>(m.positions.size());
-    m.positions.insert(m.positions.end(), {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}});
-    m.uvs.insert(m.uvs.end(), {{uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}});
+    m.positions.insert(
+        m.positions.end(),
+        {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}});
+    m.uvs.insert(
+        m.uvs.end(),
+        {{uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}});
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
@@ -39,7 +43,8 @@ std::vector<Vec2> RadialFan(Vec2 c, float start, float sweep) {
         float a = std::atan2(d.y, d.x) * kRad2Deg;
         // The corner's angle measured from the start in the sweep's direction, in [0, 360).
         float rel = std::fmod((sweep >= 0 ? a - start : start - a) + 720.0f, 360.0f);
-        if (rel > 1e-4f && rel < std::fabs(sweep) - 1e-4f) angles.push_back(start + (sweep >= 0 ? rel : -rel));
+        if (rel > 1e-4f && rel < std::fabs(sweep) - 1e-4f)
+            angles.push_back(start + (sweep >= 0 ? rel : -rel));
     }
     angles.push_back(start + sweep);
     std::sort(angles.begin() + 1, angles.end() - 1,
@@ -54,14 +59,17 @@ std::vector<Vec2> RadialFan(Vec2 c, float start, float sweep) {
 float Image::Mesh::Area() const {
     float area = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        Vec2 a = positions[static_cast<size_t>(indices[i])], b = positions[static_cast<size_t>(indices[i + 1])],
+        Vec2 a = positions[static_cast<size_t>(indices[i])],
+             b = positions[static_cast<size_t>(indices[i + 1])],
              c = positions[static_cast<size_t>(indices[i + 2])];
         area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
     }
     return area;
 }
 
-const Sprite* Image::FindSprite() const { return sprite.empty() ? nullptr : SpriteSheet::Find(sprite); }
+const Sprite* Image::FindSprite() const {
+    return sprite.empty() ? nullptr : SpriteSheet::Find(sprite);
+}
 
 void Image::SetNativeSize() {
     const Sprite* s = FindSprite();
@@ -147,7 +155,8 @@ Image::Mesh Image::BuildMesh() const {
         m.uvs.push_back(uv);
         m.positions.push_back({r.x + uv.x * r.width, r.y + uv.y * r.height});
     }
-    for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
+    for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i)
+        m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
     return m;
 }
 

@@ -7,7 +7,7 @@ namespace engine {
 
 class LayoutElement final : public Behaviour {
 public:
-    bool ignoreLayout = false;   // the element keeps its own rectangle and takes no place
+    bool ignoreLayout = false;  // the element keeps its own rectangle and takes no place
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;
     float flexibleWidth = -1, flexibleHeight = -1;

@@ -10,7 +10,6 @@
 namespace engine {
 namespace {
 
-
 // Top-left anchoring; `pos` runs right along x and down along y from the group's corner.
 void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
     child.anchorMin = {0, 1};

@@ -18,9 +18,9 @@ public:
     RectOffset padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
-    bool childControlWidth = false;      // the group sets the children's widths
+    bool childControlWidth = false;  // the group sets the children's widths
     bool childControlHeight = false;
-    bool childForceExpandWidth = true;   // children share out spare width
+    bool childForceExpandWidth = true;  // children share out spare width
     bool childForceExpandHeight = true;
     bool reverseArrangement = false;
 
@@ -39,7 +39,8 @@ protected:
 
 private:
     std::vector<RectTransform*> Children() const;
-    void ChildSizes(const RectTransform& child, int axis, float& min, float& preferred, float& flexible) const;
+    void ChildSizes(const RectTransform& child, int axis, float& min, float& preferred,
+                    float& flexible) const;
     float StartOffset(int axis, float requiredWithoutPadding) const;
     void SetChildrenAlongAxis(int axis);
 };

@@ -28,11 +28,14 @@ float ContentValue(const RectTransform& rect, int axis, Kind kind) {
     float v = -1;
     if (auto* g = Live<LayoutGroup>(o)) {
         auto totals = g->Totals(axis);
-        v = std::max(v, kind == Kind::Min ? totals.min : kind == Kind::Preferred ? totals.preferred : totals.flexible);
+        v = std::max(v, kind == Kind::Min         ? totals.min
+                        : kind == Kind::Preferred ? totals.preferred
+                                                  : totals.flexible);
     }
     if (kind == Kind::Preferred) {
         if (auto* img = Live<Image>(o))
-            if (const Sprite* s = img->FindSprite(); s && (img->type == Image::Type::Simple || img->type == Image::Type::Filled))
+            if (const Sprite* s = img->FindSprite();
+                s && (img->type == Image::Type::Simple || img->type == Image::Type::Filled))
                 v = std::max(v, axis == 0 ? s->size.x : s->size.y);
         if (auto* t = Live<Text>(o)) {
             Vec2 size = axis == 0 ? t->PreferredSize() : t->PreferredSize(rect.size().x);
@@ -58,7 +61,9 @@ float Value(const RectTransform& rect, int axis, Kind kind, float fallback) {
 
 }  // namespace
 
-float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) { return Value(rect, axis, Kind::Min, 0); }
+float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
+    return Value(rect, axis, Kind::Min, 0);
+}
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
     return std::max(GetMinSize(rect, axis), Value(rect, axis, Kind::Preferred, 0));

@@ -4,4 +4,6 @@
 #include "platform/reflection.h"
 
 using engine::Mask;
-RW_COMPONENT(Mask) { r.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+RW_COMPONENT(Mask) {
+    r.Field("showMaskGraphic", &Mask::showMaskGraphic);
+}

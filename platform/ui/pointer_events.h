@@ -10,28 +10,28 @@ namespace engine {
 class Canvas;
 
 struct RaycastResult {
-    Ref<GameObject> gameObject;   // the graphic hit
-    Canvas* canvas = nullptr;     // its root canvas (valid during the frame of the hit)
+    Ref<GameObject> gameObject;  // the graphic hit
+    Canvas* canvas = nullptr;    // its root canvas (valid during the frame of the hit)
     Vec2 screenPosition{};
     Vec3 worldPosition{};
-    int index = 0;                // 0 is the front-most hit
+    int index = 0;  // 0 is the front-most hit
     bool isValid() const { return gameObject.Get() != nullptr; }
 };
 
 struct PointerEventData {
-    int pointerId = -1;                // -1 the mouse, otherwise a touch's finger
-    Vec2 position{};                   // screen pixels, origin bottom-left
-    Vec2 delta{};                      // movement since the last frame
+    int pointerId = -1;  // -1 the mouse, otherwise a touch's finger
+    Vec2 position{};     // screen pixels, origin bottom-left
+    Vec2 delta{};        // movement since the last frame
     Vec2 pressPosition{};
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
-    Ref<GameObject> pointerPress;      // the element that took the press (gets up and click)
-    Ref<GameObject> rawPointerPress;   // the element first hit by the press
+    Ref<GameObject> pointerPress;     // the element that took the press (gets up and click)
+    Ref<GameObject> rawPointerPress;  // the element first hit by the press
     Ref<GameObject> lastPress;
-    Ref<GameObject> pointerDrag;       // the element that gets the drag events
+    Ref<GameObject> pointerDrag;  // the element that gets the drag events
     bool dragging = false;
-    bool eligibleForClick = false;     // false once the press became a drag of another element
-    bool useDragThreshold = true;      // a potential-drag handler may clear it to drag at once
+    bool eligibleForClick = false;  // false once the press became a drag of another element
+    bool useDragThreshold = true;   // a potential-drag handler may clear it to drag at once
     int clickCount = 0;
     double clickTime = 0;
     bool used = false;

@@ -9,8 +9,8 @@ namespace engine {
 
 class RawImage final : public Graphic {
 public:
-    std::string texture;            // a texture name the painter resolves; "" draws the colour
-    Rect uvRect{0, 0, 1, 1};        // the part of the texture shown
+    std::string texture;      // a texture name the painter resolves; "" draws the colour
+    Rect uvRect{0, 0, 1, 1};  // the part of the texture shown
 };
 
 }  // namespace engine

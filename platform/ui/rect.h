@@ -43,8 +43,12 @@ struct Rect {
 };
 
 // One component of a vector by axis: 0 is x, 1 is y.
-constexpr float AxisValue(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
-constexpr float& AxisRef(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+constexpr float AxisValue(Vec2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+constexpr float& AxisRef(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 // Insets in canvas units, as layout groups use them.
 struct RectOffset {
@@ -69,8 +73,14 @@ enum class TextAnchor {
 
 // 0, 0.5 or 1: the anchor's place along x (left to right) and along y (bottom to top).
 // Values outside the nine anchors (a bad number in a file) read as the nearest one.
-constexpr int AnchorIndex(TextAnchor a) { return std::clamp(static_cast<int>(a), 0, 8); }
-constexpr float AnchorFractionX(TextAnchor a) { return AnchorIndex(a) % 3 * 0.5f; }
-constexpr float AnchorFractionY(TextAnchor a) { return 1.0f - AnchorIndex(a) / 3 * 0.5f; }
+constexpr int AnchorIndex(TextAnchor a) {
+    return std::clamp(static_cast<int>(a), 0, 8);
+}
+constexpr float AnchorFractionX(TextAnchor a) {
+    return AnchorIndex(a) % 3 * 0.5f;
+}
+constexpr float AnchorFractionY(TextAnchor a) {
+    return 1.0f - AnchorIndex(a) / 3 * 0.5f;
+}
 
 }  // namespace engine

@@ -33,7 +33,9 @@ RectTransform* RectTransform::parentRect() const {
     return p ? RectOf(p->gameObject()) : nullptr;
 }
 
-Canvas* RectTransform::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
+Canvas* RectTransform::canvas() const {
+    return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr;
+}
 
 Canvas* RectTransform::rootCanvas() const {
     Canvas* c = canvas();
@@ -118,7 +120,8 @@ Vec2 RectTransform::offsetMin() const {
 }
 
 Vec2 RectTransform::offsetMax() const {
-    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
 }
 
 void RectTransform::Stretch(Vec2 offMin, Vec2 offMax) {

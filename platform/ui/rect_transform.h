@@ -19,8 +19,8 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 sizeDelta{100, 100};         // size beyond the anchors' span, in the parent's units
-    Vec2 anchoredPosition{};          // pivot relative to the anchors' reference point
+    Vec2 sizeDelta{100, 100};  // size beyond the anchors' span, in the parent's units
+    Vec2 anchoredPosition{};   // pivot relative to the anchors' reference point
 
     // The element's rectangle in its own local space (the pivot at the origin).
     Rect rect() const;
@@ -58,6 +58,8 @@ private:
 };
 
 // The element's rectangle transform, or null for an object outside the interface tree.
-inline RectTransform* RectOf(const GameObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }
+inline RectTransform* RectOf(const GameObject* o) {
+    return o ? o->GetComponent<RectTransform>() : nullptr;
+}
 
 }  // namespace engine

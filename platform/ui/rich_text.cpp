@@ -25,8 +25,12 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-bool IsAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsAlpha(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
 
 // A bare word or a quoted string; false when a quote is not closed.
 bool ReadValue(std::string_view s, size_t& i, std::string& out) {
@@ -112,9 +116,14 @@ int HexDigit(char c) {
 
 bool ParseColorValue(std::string_view v, Color& out) {
     static const std::pair<const char*, Color> kNames[] = {
-        {"black", {0, 0, 0}},         {"blue", {0, 0, 1}},        {"green", {0, 1, 0}},
-        {"orange", {1, 0.5f, 0}},     {"purple", {0.63f, 0.13f, 0.94f}},
-        {"red", {1, 0, 0}},           {"white", {1, 1, 1}},       {"yellow", {1, 1, 0}},
+        {"black", {0, 0, 0}},
+        {"blue", {0, 0, 1}},
+        {"green", {0, 1, 0}},
+        {"orange", {1, 0.5f, 0}},
+        {"purple", {0.63f, 0.13f, 0.94f}},
+        {"red", {1, 0, 0}},
+        {"white", {1, 1, 1}},
+        {"yellow", {1, 1, 0}},
     };
     if (v.empty()) return false;
     if (v[0] != '#') {
@@ -252,20 +261,29 @@ private:
         if (!ParseTag(inner, tag)) return false;
         const std::string& n = tag.name;
         if (tag.closing) {
-            if (n == "color") Pop(colors_);
-            else if (n == "size") Pop(sizes_);
-            else if (n == "voffset") Pop(offsets_);
-            else if (n == "b") bold_ = bold_ > 0 ? bold_ - 1 : 0;
-            else if (n == "i") italic_ = italic_ > 0 ? italic_ - 1 : 0;
-            else return false;
+            if (n == "color")
+                Pop(colors_);
+            else if (n == "size")
+                Pop(sizes_);
+            else if (n == "voffset")
+                Pop(offsets_);
+            else if (n == "b")
+                bold_ = bold_ > 0 ? bold_ - 1 : 0;
+            else if (n == "i")
+                italic_ = italic_ > 0 ? italic_ - 1 : 0;
+            else
+                return false;
             return true;
         }
         if (n == "sprite") return ApplySprite(tag);
         bool plain = !tag.value && tag.attributes.empty();
         bool valued = tag.value && tag.attributes.empty();
-        if (n == "b" && plain) ++bold_;
-        else if (n == "i" && plain) ++italic_;
-        else if (n == "br" && plain) Break();
+        if (n == "b" && plain)
+            ++bold_;
+        else if (n == "i" && plain)
+            ++italic_;
+        else if (n == "br" && plain)
+            Break();
         else if (n == "color" && valued) {
             Color c;
             if (!ParseColorValue(*tag.value, c)) return false;
@@ -333,8 +351,10 @@ std::vector<TextRun> PlainTextRuns(std::string_view source, const RichTextStyle&
 std::string RunsToPlainText(const std::vector<TextRun>& runs) {
     std::string out;
     for (auto& r : runs) {
-        if (r.kind == TextRun::Kind::Text) out += r.text;
-        else if (r.kind == TextRun::Kind::LineBreak) out += '\n';
+        if (r.kind == TextRun::Kind::Text)
+            out += r.text;
+        else if (r.kind == TextRun::Kind::LineBreak)
+            out += '\n';
     }
     return out;
 }

@@ -29,14 +29,14 @@ struct RichTextStyle {
 struct TextRun {
     enum class Kind { Text, Sprite, LineBreak };
     Kind kind = Kind::Text;
-    std::string text;         // Text runs: UTF-8
+    std::string text;  // Text runs: UTF-8
     Color color = Color::White();
-    float size = 36;          // font size in canvas units
-    float voffset = 0;        // canvas units, up
+    float size = 36;    // font size in canvas units
+    float voffset = 0;  // canvas units, up
     bool bold = false;
     bool italic = false;
-    std::string spriteName;   // Sprite runs named by name ("" when given by index only)
-    int spriteIndex = -1;     // Sprite runs given by index (-1 when none)
+    std::string spriteName;  // Sprite runs named by name ("" when given by index only)
+    int spriteIndex = -1;    // Sprite runs given by index (-1 when none)
     bool operator==(const TextRun&) const = default;
 };
 

@@ -13,7 +13,6 @@
 namespace engine {
 namespace {
 
-
 // How far content dragged `over` past an edge of a view `viewSize` long appears to move.
 float RubberDelta(float over, float viewSize) {
     if (viewSize <= 0) return 0;
@@ -69,8 +68,10 @@ ScrollRect::Bounds ScrollRect::ComputeBounds() const {
         float shift = excess * (AxisValue(c->pivot, axis) - 0.5f);
         float centre = AxisValue(cb.center(), axis) - shift;
         float size = AxisValue(b.view.size(), axis);
-        if (axis == 0) cb.x = centre - size / 2, cb.width = size;
-        else cb.y = centre - size / 2, cb.height = size;
+        if (axis == 0)
+            cb.x = centre - size / 2, cb.width = size;
+        else
+            cb.y = centre - size / 2, cb.height = size;
     }
     b.content = cb;
     return b;
@@ -82,14 +83,18 @@ Vec2 ScrollRect::CalculateOffset(const Bounds& b, Vec2 delta) const {
     if (horizontal) {
         float minOffset = b.view.xMin() - (b.content.xMin() + delta.x);
         float maxOffset = b.view.xMax() - (b.content.xMax() + delta.x);
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical) {
         float minOffset = b.view.yMin() - (b.content.yMin() + delta.y);
         float maxOffset = b.view.yMax() - (b.content.yMax() + delta.y);
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -102,7 +107,9 @@ void ScrollRect::SetContentAnchoredPosition(Vec2 position) {
     c->anchoredPosition = position;
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     RectTransform* view = ViewRect();
@@ -129,7 +136,9 @@ void ScrollRect::OnDrag(PointerEventData& data) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;
@@ -158,7 +167,8 @@ void ScrollRect::LateUpdate() {
                 v = 0;
             }
         }
-        if (movementType == MovementType::Clamped) position = position + CalculateOffset(b, position - c->anchoredPosition);
+        if (movementType == MovementType::Clamped)
+            position = position + CalculateOffset(b, position - c->anchoredPosition);
         SetContentAnchoredPosition(position);
     }
     if (dragging_ && inertia && dt > 0) {
@@ -185,8 +195,12 @@ float ScrollRect::NormalizedPosition(int axis) const {
     return (viewMin - contentMin) / (contentSize - viewSize);
 }
 
-float ScrollRect::horizontalNormalizedPosition() const { return NormalizedPosition(0); }
-float ScrollRect::verticalNormalizedPosition() const { return NormalizedPosition(1); }
+float ScrollRect::horizontalNormalizedPosition() const {
+    return NormalizedPosition(0);
+}
+float ScrollRect::verticalNormalizedPosition() const {
+    return NormalizedPosition(1);
+}
 
 void ScrollRect::SetNormalizedPosition(Vec2 value) {
     SetNormalizedPosition(value.x, 0);
@@ -223,7 +237,8 @@ RW_COMPONENT(ScrollRect) {
             "normalizedPosition", [](const ScrollRect& s) { return s.normalizedPosition(); },
             [](ScrollRect& s, Vec2 v) { s.SetNormalizedPosition(v); })
         .Property<float>(
-            "horizontalNormalizedPosition", [](const ScrollRect& s) { return s.horizontalNormalizedPosition(); },
+            "horizontalNormalizedPosition",
+            [](const ScrollRect& s) { return s.horizontalNormalizedPosition(); },
             [](ScrollRect& s, float v) { s.SetHorizontalNormalizedPosition(v); })
         .Property<float>(
             "verticalNormalizedPosition", [](const ScrollRect& s) { return s.verticalNormalizedPosition(); },

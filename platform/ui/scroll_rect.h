@@ -21,13 +21,13 @@ public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
     Ref<RectTransform> content;
-    Ref<RectTransform> viewport;     // null: the scroll view's own rectangle
+    Ref<RectTransform> viewport;  // null: the scroll view's own rectangle
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;         // seconds to spring back over an edge
+    float elasticity = 0.1f;  // seconds to spring back over an edge
     bool inertia = true;
-    float decelerationRate = 0.135f; // the share of speed kept after one second
+    float decelerationRate = 0.135f;  // the share of speed kept after one second
     Vec2 velocity{};
     ActionEvent<Vec2> onValueChanged;
 

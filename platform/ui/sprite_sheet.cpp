@@ -73,7 +73,9 @@ int SpriteSheet::IndexOf(const std::string& name) {
     return it == S().byName.end() ? -1 : it->second;
 }
 
-int SpriteSheet::Count() { return static_cast<int>(S().sprites.size()); }
+int SpriteSheet::Count() {
+    return static_cast<int>(S().sprites.size());
+}
 
 void SpriteSheet::Clear() {
     S().sprites.clear();

@@ -15,8 +15,8 @@ namespace engine {
 
 struct Sprite {
     std::string name;
-    Vec2 size{64, 64};               // pixels at the 1080 x 2160 reference
-    std::optional<Color> color;      // the placeholder's own colour; none draws white
+    Vec2 size{64, 64};           // pixels at the 1080 x 2160 reference
+    std::optional<Color> color;  // the placeholder's own colour; none draws white
     bool operator==(const Sprite&) const = default;
 };
 

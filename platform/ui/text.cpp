@@ -33,7 +33,8 @@ Vec2 EstimateSize(const Text& t, float maxWidth) {
             endLine();
             continue;
         }
-        float advance = r.kind == TextRun::Kind::Sprite ? r.size : static_cast<float>(Utf8Length(r.text)) * r.size * 0.5f;
+        float advance =
+            r.kind == TextRun::Kind::Sprite ? r.size : static_cast<float>(Utf8Length(r.text)) * r.size * 0.5f;
         lineHeight = std::max(lineHeight, r.size);
         if (t.wrapping && line > 0 && line + advance > maxWidth) endLine();
         line += advance;
@@ -57,8 +58,9 @@ RichTextStyle Text::Style() const {
 const std::vector<TextRun>& Text::Runs() const {
     RichTextStyle s = Style();
     Cache& c = cache_;
-    bool same = c.valid && c.text == text && c.upper == upperCase && c.rich == richText && c.style.color == s.color &&
-                c.style.size == s.size && c.style.bold == s.bold && c.style.italic == s.italic;
+    bool same = c.valid && c.text == text && c.upper == upperCase && c.rich == richText &&
+                c.style.color == s.color && c.style.size == s.size && c.style.bold == s.bold &&
+                c.style.italic == s.italic;
     if (!same) {
         c.runs = richText ? ParseRichText(text, s) : PlainTextRuns(text, s);
         if (upperCase) UpperCaseRuns(c.runs);
@@ -71,9 +73,13 @@ const std::vector<TextRun>& Text::Runs() const {
     return c.runs;
 }
 
-std::string Text::PlainText() const { return RunsToPlainText(Runs()); }
+std::string Text::PlainText() const {
+    return RunsToPlainText(Runs());
+}
 
-void Text::SetMeasure(Measure measure) { MeasureFn() = std::move(measure); }
+void Text::SetMeasure(Measure measure) {
+    MeasureFn() = std::move(measure);
+}
 
 Vec2 Text::PreferredSize(float maxWidth) const {
     return MeasureFn() ? MeasureFn()(*this, maxWidth) : EstimateSize(*this, maxWidth);

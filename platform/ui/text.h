@@ -20,10 +20,10 @@ public:
     float fontSize = 36;
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrapping = true;      // break lines at the rectangle's width
+    bool wrapping = true;  // break lines at the rectangle's width
     bool upperCase = false;
     bool richText = true;
-    float lineSpacing = 0;     // extra space between lines, in font-size units
+    float lineSpacing = 0;  // extra space between lines, in font-size units
 
     // The runs to draw (parsed again only when the text or its style changed).
     const std::vector<TextRun>& Runs() const;

@@ -17,9 +17,13 @@
 namespace engine {
 namespace {
 
-double Round2(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+double Round2(float v) {
+    return std::round(static_cast<double>(v) * 100.0) / 100.0;
+}
 
-json RectJson(const Rect& r) { return json::array({Round2(r.x), Round2(r.y), Round2(r.width), Round2(r.height)}); }
+json RectJson(const Rect& r) {
+    return json::array({Round2(r.x), Round2(r.y), Round2(r.width), Round2(r.height)});
+}
 
 std::string Number(float v) {
     char buf[32];
@@ -27,7 +31,9 @@ std::string Number(float v) {
     return buf;
 }
 
-Rect ScreenBox() { return {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)}; }
+Rect ScreenBox() {
+    return {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+}
 
 // An active element by path (or name), on an active canvas.
 RectTransform* Element(const std::string& path) {
@@ -81,7 +87,8 @@ json Click(const std::vector<std::string>& a) {
     if (!rt->GetScreenRect(r)) throw ConsoleError("'" + a[0] + "' cannot be placed on the screen");
     Vec2 c = r.center();
     if (!ScreenBox().Contains(c))
-        throw ConsoleError("'" + a[0] + "' is off the screen (centre at " + Number(c.x) + ", " + Number(c.y) + ")");
+        throw ConsoleError("'" + a[0] + "' is off the screen (centre at " + Number(c.x) + ", " + Number(c.y) +
+                           ")");
     auto hits = EventSystem::RaycastAll(c);
     Input::QueueTap(c);
     json hit = hits.empty() ? json(nullptr) : json(ObjectPath(hits.front().gameObject.Get()));

@@ -89,7 +89,8 @@ std::vector<Canvas*> UiTree::RootCanvases() {
     for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
         if (c->IsAlive() && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        bool aw = a->renderMode == Canvas::RenderMode::WorldSpace, bw = b->renderMode == Canvas::RenderMode::WorldSpace;
+        bool aw = a->renderMode == Canvas::RenderMode::WorldSpace,
+             bw = b->renderMode == Canvas::RenderMode::WorldSpace;
         if (aw != bw) return aw;
         return a->sortingOrder < b->sortingOrder;
     });

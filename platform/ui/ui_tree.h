@@ -17,16 +17,16 @@ class RectTransform;
 struct UiNode {
     GameObject* object = nullptr;
     RectTransform* rect = nullptr;
-    Canvas* canvas = nullptr;          // the root canvas
-    Graphic* graphic = nullptr;        // the element's enabled graphic, or null
-    float alpha = 1;                   // the opacity groups' alphas multiplied
-    bool blocksRaycasts = true;        // no group above says otherwise
+    Canvas* canvas = nullptr;    // the root canvas
+    Graphic* graphic = nullptr;  // the element's enabled graphic, or null
+    float alpha = 1;             // the opacity groups' alphas multiplied
+    bool blocksRaycasts = true;  // no group above says otherwise
     bool interactable = true;
-    bool drawGraphic = true;           // false for a mask that hides its own graphic
+    bool drawGraphic = true;                  // false for a mask that hides its own graphic
     std::vector<const RectTransform*> masks;  // masks above the element, outermost first
-    bool clipped = false;              // `clip` holds the masks' box on the screen
+    bool clipped = false;                     // `clip` holds the masks' box on the screen
     Rect clip;
-    int depth = 0;                     // levels below the canvas
+    int depth = 0;  // levels below the canvas
 };
 
 class UiTree {

@@ -4,4 +4,6 @@
 #include "platform/reflection.h"
 
 using engine::VerticalLayoutGroup;
-RW_COMPONENT(VerticalLayoutGroup) { r.Base<engine::LayoutGroup>(); }
+RW_COMPONENT(VerticalLayoutGroup) {
+    r.Base<engine::LayoutGroup>();
+}

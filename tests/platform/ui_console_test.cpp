@@ -43,7 +43,8 @@ protected:
 TEST_F(UiConsole, UiListsVisibleElementsWithRectanglesAndTexts) {
     json a = Run("ui");
     ASSERT_TRUE(a.at("ok")) << a.dump();
-    EXPECT_EQ(Paths(a), (std::vector<std::string>{"Canvas", "Canvas/Panel", "Canvas/Panel/Title", "Canvas/Panel/Ok"}));
+    EXPECT_EQ(Paths(a),
+              (std::vector<std::string>{"Canvas", "Canvas/Panel", "Canvas/Panel/Title", "Canvas/Panel/Ok"}));
     EXPECT_EQ(ElementAt(a, "Canvas/Panel").at("rect"), json::parse("[240, 880, 600, 400]"));
     json title = ElementAt(a, "Canvas/Panel/Title");
     EXPECT_EQ(title.at("rect"), json::parse("[290, 1130, 500, 100]"));
@@ -54,7 +55,8 @@ TEST_F(UiConsole, UiListsVisibleElementsWithRectanglesAndTexts) {
     EXPECT_EQ(ok.at("button"), json::parse(R"({"interactable": true})"));
 
     json sub = Run("ui Canvas/Panel");
-    EXPECT_EQ(Paths(sub), (std::vector<std::string>{"Canvas/Panel", "Canvas/Panel/Title", "Canvas/Panel/Ok"}));
+    EXPECT_EQ(Paths(sub),
+              (std::vector<std::string>{"Canvas/Panel", "Canvas/Panel/Title", "Canvas/Panel/Ok"}));
 }
 
 TEST_F(UiConsole, UiLeavesOutWhatCannotBeSeen) {

@@ -43,7 +43,10 @@ private:
 };
 
 // Records presses only, like a button: drags go on to the parents.
-class PressRecorder : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class PressRecorder : public Behaviour,
+                      public IPointerDownHandler,
+                      public IPointerUpHandler,
+                      public IPointerClickHandler {
 public:
     Log* log = nullptr;
     void OnPointerDown(PointerEventData&) override { log->push_back(gameObject()->name + ":down"); }
@@ -83,7 +86,8 @@ protected:
         Input::FeedPointer(from, true);
         Frame();
         for (int i = 1; i <= steps; ++i) {
-            Input::FeedPointer(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)), true);
+            Input::FeedPointer(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)),
+                               true);
             Frame();
         }
         Input::FeedPointer(to, false);
@@ -196,7 +200,8 @@ TEST_F(UiEvents, DragFromOneElementDropsOnAnother) {
     Record(MakeImage("Token", canvas, {100, 100}, {-300, 0}));
     Record(MakeImage("Slot", canvas, {100, 100}, {300, 0}));
     DragBy({240, 1080}, {840, 1080}, 6);
-    EXPECT_EQ(log, (Log{"Token:down", "Token:init", "Token:begin", "Token:drag", "Token:up", "Slot:drop", "Token:end"}));
+    EXPECT_EQ(log, (Log{"Token:down", "Token:init", "Token:begin", "Token:drag", "Token:up", "Slot:drop",
+                        "Token:end"}));
 }
 
 TEST_F(UiEvents, PressThatMovesLessThanTheThresholdStaysAClick) {
@@ -280,6 +285,24 @@ TEST_F(UiScroll, ElasticListStretchesAndSpringsBack) {
     EXPECT_NEAR(content->anchoredPosition.y, 0, 0.01);
 }
 
+TEST_F(UiScroll, FlungListGlidesOnAndStopsAtItsEnd) {
+    scroll->inertia = true;
+    Input::FeedPointer(kRow, true);
+    Frame();
+    for (int i = 1; i <= 4; ++i) {
+        Input::FeedPointer(kRow + Vec2{0, 50.0f * static_cast<float>(i)}, true);
+        Frame();
+    }
+    Input::FeedPointer(kRow + Vec2{0, 200}, false);
+    Frame();
+    float released = content->anchoredPosition.y;
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_GT(content->anchoredPosition.y, released + 50);
+    for (int i = 0; i < 600; ++i) Frame();
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 600);
+    EXPECT_EQ(scroll->velocity, Vec2());
+}
+
 TEST_F(UiScroll, MaskClipsHitsOutsideTheViewport) {
     RectTransform* below = MakeRect("Below", content, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {300, 100}, {0, -450});
     below->gameObject()->AddComponent<Image>();
@@ -324,6 +347,23 @@ TEST_F(UiEvents, WorldCanvasIsHitThroughItsCameraBehindScreenCanvases) {
     auto hits = EventSystem::RaycastAll(kCentre);
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[1].gameObject->name, "Speed");
+}
+
+TEST_F(UiEvents, TouchesArePointersOfTheirOwn) {
+    int clicks = 0;
+    MakeButton("Ok", canvas, {200, 100}, {}, &clicks);
+    Record(MakeImage("Other", canvas, {100, 100}, {0, 400}));
+    Input::FeedTouch(1, kCentre, true);
+    Frame();
+    Input::FeedTouch(2, {540, 1480}, true);  // a second finger on another element
+    Frame();
+    Input::FeedTouch(1, kCentre, false);
+    Frame();
+    Input::FeedTouch(2, {540, 1480}, false);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(log, (Log{"Other:down", "Other:init", "Other:up", "Other:click"}));
+    EXPECT_EQ(road->taps, 0);
 }
 
 TEST_F(UiEvents, HandlerThatDestroysItsElementEndsThePressSafely) {

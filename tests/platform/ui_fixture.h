@@ -37,7 +37,8 @@ protected:
         Screen::SetSize(540, 1080);
     }
 
-    Canvas* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0, float matchWidthOrHeight = 0) {
+    Canvas* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0,
+                       float matchWidthOrHeight = 0) {
         GameObject* o = CreateGameObject(name);
         auto* c = o->AddComponent<Canvas>();
         c->sortingOrder = sortingOrder;
@@ -46,8 +47,8 @@ protected:
     }
 
     // An element placed by anchors, pivot, size and position under `parent`.
-    RectTransform* MakeRect(const std::string& name, Component* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
-                            Vec2 size, Vec2 position = {}) {
+    RectTransform* MakeRect(const std::string& name, Component* parent, Vec2 anchorMin, Vec2 anchorMax,
+                            Vec2 pivot, Vec2 size, Vec2 position = {}) {
         GameObject* o = CreateGameObject(name);
         o->transform()->SetParent(parent->transform(), false);
         auto* rt = o->AddComponent<RectTransform>();

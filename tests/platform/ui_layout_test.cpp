@@ -29,29 +29,91 @@ TEST_P(UiPlacement, ScreenRectangleFollowsAnchorsPivotAndScale) {
     ExpectRectNear(ScreenRect(rt), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UiPlacement,
-    ::testing::Values(
-        PlacementCase{"top-right corner, reference screen", {1080, 2160}, 0, {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -30},
-                      {860, 2030, 200, 100}},
-        PlacementCase{"top-right corner, half-size screen", {540, 1080}, 0, {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -30},
-                      {430, 1015, 100, 50}},
-        PlacementCase{"top-right corner, taller screen keeps width scale", {1080, 2400}, 0, {1, 1}, {1, 1}, {1, 1},
-                      {200, 100}, {-20, -30}, {860, 2270, 200, 100}},
-        PlacementCase{"top-right corner, taller screen matched by height", {1080, 2400}, 1, {1, 1}, {1, 1}, {1, 1},
-                      {200, 100}, {-20, -30}, {1080 - 220 * 2400.0f / 2160, 2400 - 130 * 2400.0f / 2160,
+INSTANTIATE_TEST_SUITE_P(Cases, UiPlacement,
+                         ::testing::Values(PlacementCase{"top-right corner, reference screen",
+                                                         {1080, 2160},
+                                                         0,
+                                                         {1, 1},
+                                                         {1, 1},
+                                                         {1, 1},
+                                                         {200, 100},
+                                                         {-20, -30},
+                                                         {860, 2030, 200, 100}},
+                                           PlacementCase{"top-right corner, half-size screen",
+                                                         {540, 1080},
+                                                         0,
+                                                         {1, 1},
+                                                         {1, 1},
+                                                         {1, 1},
+                                                         {200, 100},
+                                                         {-20, -30},
+                                                         {430, 1015, 100, 50}},
+                                           PlacementCase{"top-right corner, taller screen keeps width scale",
+                                                         {1080, 2400},
+                                                         0,
+                                                         {1, 1},
+                                                         {1, 1},
+                                                         {1, 1},
+                                                         {200, 100},
+                                                         {-20, -30},
+                                                         {860, 2270, 200, 100}},
+                                           PlacementCase{
+                                               "top-right corner, taller screen matched by height",
+                                               {1080, 2400},
+                                               1,
+                                               {1, 1},
+                                               {1, 1},
+                                               {1, 1},
+                                               {200, 100},
+                                               {-20, -30},
+                                               {1080 - 220 * 2400.0f / 2160, 2400 - 130 * 2400.0f / 2160,
                                                 200 * 2400.0f / 2160, 100 * 2400.0f / 2160}},
-        PlacementCase{"bottom-left corner, 720 x 1280", {720, 1280}, 0, {0, 0}, {0, 0}, {0, 0}, {300, 120}, {40, 50},
-                      {40 * 2 / 3.0f, 50 * 2 / 3.0f, 200, 80}},
-        PlacementCase{"centred, taller screen", {1080, 2400}, 0, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 200},
-                      {0, 0}, {340, 1100, 400, 200}},
-        PlacementCase{"bottom-centre anchor with a top-left pivot", {1080, 2160}, 0, {0.5f, 0}, {0.5f, 0}, {0, 1},
-                      {100, 50}, {10, 20}, {550, -30, 100, 50}},
-        PlacementCase{"stretched across the top, fixed height", {1080, 2160}, 0, {0, 1}, {1, 1}, {0.5f, 1},
-                      {-100, 200}, {0, -50}, {50, 1910, 980, 200}},
-        PlacementCase{"stretched across the top on a half-size screen", {540, 1080}, 0, {0, 1}, {1, 1}, {0.5f, 1},
-                      {-100, 200}, {0, -50}, {25, 955, 490, 100}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+                                           PlacementCase{"bottom-left corner, 720 x 1280",
+                                                         {720, 1280},
+                                                         0,
+                                                         {0, 0},
+                                                         {0, 0},
+                                                         {0, 0},
+                                                         {300, 120},
+                                                         {40, 50},
+                                                         {40 * 2 / 3.0f, 50 * 2 / 3.0f, 200, 80}},
+                                           PlacementCase{"centred, taller screen",
+                                                         {1080, 2400},
+                                                         0,
+                                                         {0.5f, 0.5f},
+                                                         {0.5f, 0.5f},
+                                                         {0.5f, 0.5f},
+                                                         {400, 200},
+                                                         {0, 0},
+                                                         {340, 1100, 400, 200}},
+                                           PlacementCase{"bottom-centre anchor with a top-left pivot",
+                                                         {1080, 2160},
+                                                         0,
+                                                         {0.5f, 0},
+                                                         {0.5f, 0},
+                                                         {0, 1},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {550, -30, 100, 50}},
+                                           PlacementCase{"stretched across the top, fixed height",
+                                                         {1080, 2160},
+                                                         0,
+                                                         {0, 1},
+                                                         {1, 1},
+                                                         {0.5f, 1},
+                                                         {-100, 200},
+                                                         {0, -50},
+                                                         {50, 1910, 980, 200}},
+                                           PlacementCase{"stretched across the top on a half-size screen",
+                                                         {540, 1080},
+                                                         0,
+                                                         {0, 1},
+                                                         {1, 1},
+                                                         {0.5f, 1},
+                                                         {-100, 200},
+                                                         {0, -50},
+                                                         {25, 955, 490, 100}}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(UiLayout, StretchedElementFollowsTheScreenWithItsInsets) {
     Canvas* canvas = MakeCanvas();
@@ -69,7 +131,8 @@ TEST_F(UiLayout, StretchedElementFollowsTheScreenWithItsInsets) {
 TEST_F(UiLayout, NestedRectanglesComposeAndFollowTheParentsScale) {
     Canvas* canvas = MakeCanvas();
     RectTransform* window = MakeRect("Window", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400});
-    RectTransform* badge = MakeRect("Badge", window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {50, 0});
+    RectTransform* badge =
+        MakeRect("Badge", window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {50, 0});
     RectTransform* fill = MakeRect("Fill", badge, {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {-20, 0});
     ExpectRectNear(ScreenRect(window), {540, 1080, 600, 400});
     ExpectRectNear(ScreenRect(badge), {840, 1230, 100, 100});
@@ -111,6 +174,23 @@ TEST_F(UiLayout, SizeWithCurrentAnchorsAndRectOfAStretchedChild) {
     bar->SetSizeWithCurrentAnchors(0, 800);
     EXPECT_EQ(bar->sizeDelta, Vec2(-280, 50));
     EXPECT_EQ(bar->rect(), Rect(-400, -25, 800, 50));
+}
+
+TEST_F(UiLayout, WorldCanvasThatFacesTheCameraTakesItsRotation) {
+    GameObject* camera = CreateGameObject("Main Camera");
+    camera->transform()->set_eulerAngles({30, 45, 0});
+    GameObject* sign = CreateGameObject("Fines");
+    auto* c = sign->AddComponent<Canvas>();
+    c->renderMode = Canvas::RenderMode::WorldSpace;
+    c->worldCamera = camera;
+    c->faceCamera = true;
+    UiTree::UpdateLayout();
+    EXPECT_LT(Angle(sign->transform()->rotation(), camera->transform()->rotation()), 0.01f);
+
+    c->faceCamera = false;  // without it the canvas keeps its own rotation
+    sign->transform()->set_rotation(Quat::Identity());
+    UiTree::UpdateLayout();
+    EXPECT_EQ(sign->transform()->rotation(), Quat::Identity());
 }
 
 // ---- Layout groups ---------------------------------------------------------------------

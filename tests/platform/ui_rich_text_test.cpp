@@ -30,14 +30,18 @@ struct R {
     int index = -1;
 };
 
-R T(std::string text, Color color = kWhite, float size = 36) { return {Kind::Text, std::move(text), color, size}; }
+R T(std::string text, Color color = kWhite, float size = 36) {
+    return {Kind::Text, std::move(text), color, size};
+}
 R Styled(std::string text, bool bold, bool italic) {
     R r = T(std::move(text));
     r.bold = bold;
     r.italic = italic;
     return r;
 }
-R Break() { return {Kind::LineBreak}; }
+R Break() {
+    return {Kind::LineBreak};
+}
 R SpriteRun(std::string name, int index, float size = 36, float voffset = 0) {
     R r{Kind::Sprite};
     r.sprite = std::move(name);
@@ -52,7 +56,8 @@ struct ParseCase {
     std::vector<R> runs;
 };
 
-void ExpectRuns(const std::vector<TextRun>& actual, const std::vector<R>& expected, const std::string& source) {
+void ExpectRuns(const std::vector<TextRun>& actual, const std::vector<R>& expected,
+                const std::string& source) {
     ASSERT_EQ(actual.size(), expected.size()) << source;
     for (size_t i = 0; i < actual.size(); ++i) {
         const TextRun& a = actual[i];
@@ -81,8 +86,7 @@ TEST(UiRichText, TagsGiveTheirRuns) {
         {"<color=#FF0000>red</color> rest", {T("red", kRed), T(" rest")}},
         {"fines:  <color=#FFC40E>1500</color> <sprite name=\"MoneyIconSmall\">",
          {T("fines:  "), T("1500", gold), T(" "), SpriteRun("MoneyIconSmall", -1)}},
-        {"A<size=100><color=#000000>123</color></size>BC",
-         {T("A"), T("123", kBlack, 100), T("BC")}},
+        {"A<size=100><color=#000000>123</color></size>BC", {T("A"), T("123", kBlack, 100), T("BC")}},
         {"<size=68><voffset=-7px><sprite name=\"MoneyIconSmall\"></voffset></size> 250",
          {SpriteRun("MoneyIconSmall", -1, 68, -7), T(" 250")}},
         {"<sprite=0>", {SpriteRun("", 0)}},
@@ -99,8 +103,13 @@ TEST(UiRichText, TagsGiveTheirRuns) {
         {"<color=#FF000080>a", {T("a", {1, 0, 0, 0x80 / 255.0f})}},
         {"<COLOR=red>a</Color>", {T("a", kRed)}},
         {"<color=\"#000000\">a", {T("a", kBlack)}},
-        {"<size=50%>a<size=+4>b</size>c</size>d", {T("a", kWhite, 18), T("b", kWhite, 40), T("c", kWhite, 18), T("d")}},
-        {"<size=40><voffset=0.5em>a</voffset></size>", {[] { R r = T("a", kWhite, 40); r.voffset = 20; return r; }()}},
+        {"<size=50%>a<size=+4>b</size>c</size>d",
+         {T("a", kWhite, 18), T("b", kWhite, 40), T("c", kWhite, 18), T("d")}},
+        {"<size=40><voffset=0.5em>a</voffset></size>", {[] {
+             R r = T("a", kWhite, 40);
+             r.voffset = 20;
+             return r;
+         }()}},
         {"</b></color>x", {T("x")}},  // closing tags with nothing open are dropped
     };
     for (auto& c : cases) ExpectRuns(engine::ParseRichText(c.source, RichTextStyle{}), c.runs, c.source);
@@ -140,16 +149,27 @@ TEST(UiRichText, DeepNestingAndUnbalancedInputDoNotBreakTheParser) {
     for (int i = 0; i < 6000; ++i) s += "</b></color>";
     s += "y<";
     auto runs = engine::ParseRichText(s, RichTextStyle{});
-    ExpectRuns(runs, {[] { R r = T("x", kRed); r.bold = true; return r; }(), T("y<")}, "deep nesting");
+    ExpectRuns(runs,
+               {[] {
+                    R r = T("x", kRed);
+                    r.bold = true;
+                    return r;
+                }(),
+                T("y<")},
+               "deep nesting");
 }
 
 TEST(UiRichText, PlainRunsKeepTagsAsText) {
-    ExpectRuns(engine::PlainTextRuns("<b>a</b>\nb", RichTextStyle{}), {T("<b>a</b>"), Break(), T("b")}, "plain");
+    ExpectRuns(engine::PlainTextRuns("<b>a</b>\nb", RichTextStyle{}), {T("<b>a</b>"), Break(), T("b")},
+               "plain");
 }
 
 TEST(UiRichText, UpperCasingCoversCyrillicAndLatin1AndKeepsBadBytes) {
     EXPECT_EQ(engine::Utf8ToUpper("штраф ёж abc éa 9"), "ШТРАФ ЁЖ ABC ÉA 9");
-    EXPECT_EQ(engine::Utf8ToUpper("a\xff" "b\xd1"), "A\xff" "B\xd1");
+    EXPECT_EQ(engine::Utf8ToUpper("a\xff"
+                                  "b\xd1"),
+              "A\xff"
+              "B\xd1");
 }
 
 TEST(UiRichText, TextLabelUpperCasesRunsNotTagsAndReportsPlainText) {

@@ -41,12 +41,18 @@ struct FillCase {
 
 TEST_F(UiWidgets, FilledImageCoversItsShareOfTheRectangle) {
     const FillCase cases[] = {
-        {Image::FillMethod::Horizontal, 0, 0.3f, true, 0.3f},   {Image::FillMethod::Horizontal, 1, 0.3f, true, 0.3f},
-        {Image::FillMethod::Vertical, 0, 0.5f, true, 0.5f},     {Image::FillMethod::Radial360, 0, 0.25f, true, 0.25f},
-        {Image::FillMethod::Radial360, 2, 0.5f, false, 0.5f},   {Image::FillMethod::Radial360, 1, 0.75f, true, 0.75f},
-        {Image::FillMethod::Radial360, 3, 0.125f, true, 0.125f}, {Image::FillMethod::Radial360, 0, 1, true, 1},
-        {Image::FillMethod::Radial360, 0, 0, true, 0},          {Image::FillMethod::Radial360, 0, 1.7f, true, 1},
-        {Image::FillMethod::Radial90, 0, 0.5f, true, 0.5f},     {Image::FillMethod::Radial180, 1, 0.5f, false, 0.5f},
+        {Image::FillMethod::Horizontal, 0, 0.3f, true, 0.3f},
+        {Image::FillMethod::Horizontal, 1, 0.3f, true, 0.3f},
+        {Image::FillMethod::Vertical, 0, 0.5f, true, 0.5f},
+        {Image::FillMethod::Radial360, 0, 0.25f, true, 0.25f},
+        {Image::FillMethod::Radial360, 2, 0.5f, false, 0.5f},
+        {Image::FillMethod::Radial360, 1, 0.75f, true, 0.75f},
+        {Image::FillMethod::Radial360, 3, 0.125f, true, 0.125f},
+        {Image::FillMethod::Radial360, 0, 1, true, 1},
+        {Image::FillMethod::Radial360, 0, 0, true, 0},
+        {Image::FillMethod::Radial360, 0, 1.7f, true, 1},
+        {Image::FillMethod::Radial90, 0, 0.5f, true, 0.5f},
+        {Image::FillMethod::Radial180, 1, 0.5f, false, 0.5f},
     };
     Canvas* canvas = MakeCanvas();
     Image* img = MakeImage("Timer", canvas, {200, 120});
