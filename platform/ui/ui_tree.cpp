@@ -42,6 +42,8 @@ struct WalkState {
 void Walk(Transform* t, Canvas* root, WalkState st, std::vector<UiNode>& out) {
     GameObject* o = t->gameObject();
     if (!o->activeSelf()) return;
+    // A nested canvas switched off hides what it holds.
+    if (auto* c = o->GetComponent<Canvas>(); c && c != root && !c->enabled()) return;
     if (auto* g = Enabled<CanvasGroup>(o)) {
         if (g->ignoreParentGroups) {
             st.alpha = g->alpha;

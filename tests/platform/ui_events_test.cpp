@@ -161,6 +161,19 @@ TEST_F(UiEvents, FrontMostOfOverlappingElementsTakesThePress) {
     EXPECT_EQ(log.front(), "C:down");
 }
 
+TEST_F(UiEvents, SwitchedOffNestedCanvasHidesItsElements) {
+    RectTransform* hud = MakeRect("Hud", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {});
+    auto* nested = hud->gameObject()->AddComponent<Canvas>();
+    Record(MakeImage("Gauge", hud, {100, 100}));
+    nested->set_enabled(false);
+    Tap(kCentre);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(road->taps, 1);
+    nested->set_enabled(true);
+    Tap(kCentre);
+    EXPECT_EQ(log.front(), "Gauge:down");
+}
+
 TEST_F(UiEvents, HandlerIsFoundOnTheNearestParent) {
     Image* card = MakeImage("Card", canvas, {400, 400});
     Record(card);

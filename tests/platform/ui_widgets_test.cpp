@@ -7,6 +7,8 @@
 #include "platform/scene_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/horizontal_layout_group.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "tests/platform/ui_fixture.h"
@@ -199,6 +201,14 @@ TEST_F(UiWidgets, FieldsAreReachedByNameAsTheAnimatorAndScenesReachThem) {
     EXPECT_EQ(label->text, "Hello");
     ExpectRectNear(ScreenRect(img), {500, 1050, 100, 100});
     EXPECT_THROW(SetField(img, "fillAmount", "lots"), ReflectionError);
+
+    // Records inside fields read as objects.
+    auto* row = img->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    SetField(row, "padding", json::parse(R"({"left": 5, "top": 7})"));
+    EXPECT_EQ(row->padding, (RectOffset{5, 0, 7, 0}));
+    auto* picture = MakeRect("Picture", canvas, {}, {}, {}, {10, 10})->gameObject()->AddComponent<RawImage>();
+    SetField(picture, "uvRect", json::parse(R"({"x": 0.5, "width": 0.5})"));
+    EXPECT_EQ(picture->uvRect, Rect(0.5f, 0, 0.5f, 1));
 }
 
 TEST_F(UiWidgets, ScrollPositionIsSetAndReadAsAShareOfTheHiddenLength) {
