@@ -30,10 +30,11 @@ protected:
         EventSystem::pixelDragThreshold = 10;
         SpriteSheet::Clear();
         Screen::SetSize(1080, 2160);
+        savedProjection_ = Canvas::cameraProjection();
     }
     void TearDown() override {
         World::Reset();
-        Canvas::SetCameraProjection({});
+        Canvas::SetCameraProjection(savedProjection_);
         Screen::SetSize(540, 1080);
     }
 
@@ -79,6 +80,9 @@ protected:
         Frame();
         Frame();
     }
+
+private:
+    Canvas::CameraProjection savedProjection_;
 };
 
 inline void ExpectRectNear(const Rect& actual, const Rect& expected, float tolerance = 0.02f) {
