@@ -1,0 +1,72 @@
+// Ray casts and settings of the physics world.
+#include "platform/physics/physics.h"
+
+#include "platform/physics/physics_world.h"
+#include "platform/reflection.h"
+
+namespace engine {
+
+Vec3 Physics::gravity{0, -9.81f, 0};
+bool Physics::queriesHitTriggers = true;
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& hit) {
+    return PhysicsWorld::Instance().Raycast(origin, direction, maxDistance, layerMask, hit);
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+    return Raycast(origin, direction, maxDistance, layerMask, hit);
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    return Raycast(ray.origin, ray.direction, maxDistance, layerMask, hit);
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
+    RaycastHit hit;
+    return Raycast(origin, direction, maxDistance, layerMask, hit);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
+    return PhysicsWorld::Instance().RaycastAll(origin, direction, maxDistance, layerMask);
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    PhysicsWorld::Instance().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    if (layer1 < 0 || layer1 >= Layers::kCount || layer2 < 0 || layer2 >= Layers::kCount) return false;
+    return !PhysicsWorld::Instance().LayersCollide(layer1, layer2);
+}
+
+void Physics::SyncTransforms() {
+    PhysicsWorld::Instance().SyncTransforms();
+}
+
+void Physics::Simulate(float seconds) {
+    PhysicsWorld::Instance().Step(seconds);
+}
+
+int Physics::ColliderCount() {
+    return PhysicsWorld::Instance().ColliderCount();
+}
+
+int Physics::RigidbodyCount() {
+    return PhysicsWorld::Instance().RigidbodyCount();
+}
+
+void Physics::ResetSettings() {
+    gravity = {0, -9.81f, 0};
+    queriesHitTriggers = true;
+    PhysicsWorld::Instance().ResetLayerMatrix();
+}
+
+namespace {
+const bool registered = [] {
+    RegisterStaticField("Physics", "gravity", &Physics::gravity);
+    RegisterStaticField("Physics", "queriesHitTriggers", &Physics::queriesHitTriggers);
+    return true;
+}();
+}  // namespace
+
+}  // namespace engine

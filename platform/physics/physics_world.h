@@ -1,0 +1,112 @@
+// The physics world behind Physics, Collider and Rigidbody: Bullet's collision world with a
+// DBVT broadphase, one box shape per collider, layers as filter groups. Internal to the engine.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct RayCollector;
+
+// A collider's presence in the Bullet world.
+struct ColliderBody {
+    Collider* owner = nullptr;
+    uint64_t id = 0;   // creation order; orders pairs and events
+    size_t index = 0;  // in PhysicsWorld::colliders_
+    btCollisionObject object;
+    std::unique_ptr<btBoxShape> shape;
+    Vec3 halfExtents{-1, -1, -1};
+    Vec3 position{};
+    Quat rotation{};
+    int layer = 0;
+    Rigidbody* body = nullptr;  // the attached rigid body when it joined
+    Ref<Rigidbody> bodyRef;
+    const Transform* parent = nullptr;  // where the collider hung when its body was looked up
+    const Transform* root = nullptr;
+};
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Instance();
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    // Re-reads which rigid body each collider under `root` belongs to.
+    void RefreshAttachments(GameObject* root);
+
+    void Step(float dt);
+    void SyncTransforms();
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& hit);
+    // Every hit along the ray, nearest first.
+    std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask);
+
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool LayersCollide(int a, int b) const;
+    void ResetLayerMatrix();
+    int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+    int RigidbodyCount() const { return static_cast<int>(bodies_.size()); }
+
+private:
+    struct PairFilter : btOverlapFilterCallback {
+        const PhysicsWorld* world = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+    using PairKey = std::pair<uint64_t, uint64_t>;
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+    };
+    struct Event {
+        PairKey key;
+        Pair pair;
+        std::vector<ContactPoint> contacts;  // as seen from pair.a
+    };
+
+    PhysicsWorld();
+    void EnsureHooked();
+    void SyncIfStale();
+    void Sync(ColliderBody& body);
+    // Takes the body out of Bullet's world and puts it back, so its pairs are filtered again.
+    void Rejoin(ColliderBody& body);
+    void Insert(ColliderBody& body);
+    void Integrate(float dt);
+    void DetectContacts(std::vector<Event>& enters, std::vector<Event>& exits);
+    void Deliver(const std::vector<Event>& enters, const std::vector<Event>& exits);
+    // Gives the body's Bullet object its collider's shape and pose as they are now.
+    void Place(ColliderBody& body);
+    void DropPairsOf(uint64_t id);
+    // Feeds the broadphase's candidates along the ray to `collector`; false when there is no ray.
+    // Normalises `dir` and gives the length traced.
+    bool Trace(Vec3 origin, Vec3& dir, float maxDistance, float& length, RayCollector& collector);
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btCollisionWorld world_;
+    PairFilter filter_;
+    std::vector<ColliderBody*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::map<PairKey, Pair> touching_;
+    btAlignedObjectArray<const btDbvtNode*> stack_;  // reused by every query
+    uint32_t layerMatrix_[32];
+    uint64_t nextId_ = 1;
+    std::weak_ptr<int> hookToken_;
+    int64_t syncedFrame_ = -1;
+    bool stepping_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// Triangle meshes and the procedural primitives (box, cylinder, quad, plane).
+// Front faces wind clockwise seen from the front: a triangle (a, b, c) faces Cross(b - a, c - a).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/physics/bounds.h"
+
+namespace engine {
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uv;
+    std::vector<Color> colors;        // per vertex; empty when the material colour alone applies
+    std::vector<uint32_t> triangles;  // three vertex indices per triangle
+    Bounds bounds;                    // in the mesh's own space
+
+    int vertexCount() const { return static_cast<int>(vertices.size()); }
+    int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
+    void RecalculateBounds();
+    // Smooth normals: each vertex gets the area-weighted mean of its triangles' faces.
+    void RecalculateNormals();
+
+    // Adds a flat quad p0 p1 p2 p3 (in order around its edge) facing `normal`.
+    void AddQuad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 normal);
+
+    // A box of `size` centred on the origin.
+    static std::shared_ptr<Mesh> Box(Vec3 size = {1, 1, 1});
+    // A cylinder along y, centred on the origin, with `segments` sides and closed ends.
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 16);
+    // A quad in the xy plane facing -z (towards a camera that looks along +z).
+    static std::shared_ptr<Mesh> Quad(float width = 1, float height = 1);
+    // A plane in the xz plane facing +y, split into `subdivisions` × `subdivisions` cells.
+    static std::shared_ptr<Mesh> Plane(float width = 10, float length = 10, int subdivisions = 10);
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// Primitive meshes by name, shared between the filters that ask for the same one.
+#include "platform/render/mesh_filter.h"
+
+#include <map>
+#include <tuple>
+
+#include "platform/reflection.h"
+
+namespace engine {
+
+namespace {
+
+std::shared_ptr<Mesh> Build(const std::string& primitive, Vec3 size, int segments) {
+    if (primitive == "box") return Mesh::Box(size);
+    if (primitive == "cylinder") return Mesh::Cylinder(size.x * 0.5f, size.y, segments);
+    if (primitive == "quad") return Mesh::Quad(size.x, size.y);
+    if (primitive == "plane") return Mesh::Plane(size.x, size.z, segments);
+    return nullptr;
+}
+
+std::shared_ptr<Mesh> Shared(const std::string& primitive, Vec3 size, int segments) {
+    using Key = std::tuple<std::string, float, float, float, int>;
+    static std::map<Key, std::shared_ptr<Mesh>> cache;
+    Key key{primitive, size.x, size.y, size.z, segments};
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    auto mesh = Build(primitive, size, segments);
+    if (mesh) cache.emplace(key, mesh);
+    return mesh;
+}
+
+}  // namespace
+
+bool MeshFilter::IsPrimitive(const std::string& name) {
+    return name.empty() || name == "box" || name == "cylinder" || name == "quad" || name == "plane";
+}
+
+std::shared_ptr<Mesh> MeshFilter::mesh() const {
+    if (custom_) return custom_;
+    if (primitive.empty()) return nullptr;
+    return Shared(primitive, size, segments);
+}
+
+void MeshFilter::set_mesh(std::shared_ptr<Mesh> mesh) {
+    custom_ = std::move(mesh);
+    if (custom_) primitive.clear();
+}
+
+}  // namespace engine
+
+using engine::MeshFilter;
+RW_COMPONENT(MeshFilter) {
+    r.Property<std::string>(
+         "primitive", [](const MeshFilter& f) { return f.primitive; },
+         [](MeshFilter& f, std::string v) {
+             if (!MeshFilter::IsPrimitive(v))
+                 throw engine::ReflectionError("unknown primitive '" + v +
+                                               "' (box, cylinder, quad or plane)");
+             f.set_mesh(nullptr);
+             f.primitive = v;
+         })
+        .Field("size", &MeshFilter::size)
+        .Field("segments", &MeshFilter::segments);
+}

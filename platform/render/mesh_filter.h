@@ -1,0 +1,32 @@
+// Holds the mesh an object shows: a procedural primitive named in the scene, or a mesh set
+// by code (the car recipes build their own).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/object.h"
+#include "platform/render/mesh.h"
+
+namespace engine {
+
+class MeshFilter : public Component {
+public:
+    // "" (none or a mesh set by code), "box", "cylinder", "quad" or "plane".
+    std::string primitive;
+    // box: its size; cylinder: (diameter, height, -); quad: (width, height, -); plane: (width, -, length).
+    Vec3 size{1, 1, 1};
+    int segments = 16;  // cylinder sides, plane cells per side
+
+    static bool IsPrimitive(const std::string& name);
+
+    // The mesh: built from the primitive fields (shared between filters with the same ones),
+    // or the one set by code; null when there is none.
+    std::shared_ptr<Mesh> mesh() const;
+    void set_mesh(std::shared_ptr<Mesh> mesh);
+
+private:
+    std::shared_ptr<Mesh> custom_;
+};
+
+}  // namespace engine
