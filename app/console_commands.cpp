@@ -1,9 +1,13 @@
 // The automation console's core commands: scenes, time, lookups, fields, operations, the log.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "app/console_targets.h"
 #include "app/headless_loop.h"
+#include "data/DataManager.h"
 #include "foundation/Global.h"
 #include "foundation/SceneLoader.h"
 #include "platform/scene_file.h"
@@ -23,11 +27,21 @@ double ParseNumber(const std::string& s, const char* what) {
     try {
         size_t used = 0;
         double d = std::stod(s, &used);
-        if (used != s.size()) throw std::invalid_argument(s);
+        if (used != s.size() || !std::isfinite(d)) throw std::invalid_argument(s);
         return d;
     } catch (const std::exception&) {
         throw ConsoleError(std::string(what) + " must be a number, got '" + s + "'");
     }
+}
+
+// Frame counts past this cannot be counted in an int (and would run for years anyway).
+constexpr double kMaxFrames = std::numeric_limits<int>::max();
+
+double SecondsArgument(const std::string& word) {
+    double s = ParseNumber(word, "SECONDS");
+    if (s < 0) throw ConsoleError("SECONDS must not be negative");
+    if (s / HeadlessLoop::kFrame > kMaxFrames) throw ConsoleError("SECONDS is too large");
+    return s;
 }
 
 void Need(const std::vector<std::string>& a, size_t min, size_t max, const std::string& usage) {
@@ -62,25 +76,40 @@ const bool registered = [] {
         G::O->SceneLoader->Load(a[0]);
         return {{"accepted", accepted}};
     });
+    Console::Register("var", "var NAME", [](const std::vector<std::string>& a) -> json {
+        Need(a, 1, 1, "var NAME");
+        if (!G::O || !G::O->Metrics) throw ConsoleError("the progress database is not open");
+        DataVariable v = G::O->Metrics->GetVariable(a[0]);
+        return {{"name", v.name}, {"number", v.AsInt()}, {"text", v.text}};
+    });
+    Console::Register("setvar", "setvar NAME VALUE", [](const std::vector<std::string>& a) -> json {
+        Need(a, 2, 2, "setvar NAME VALUE");
+        if (!G::O || !G::O->Metrics) throw ConsoleError("the progress database is not open");
+        // A number sets the variable's number; anything else its text.
+        json value = ArgumentValue(a[1]);
+        if (value.is_number() || value.is_boolean())
+            G::O->Metrics->SetVariable(a[0], value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>());
+        else
+            G::O->Metrics->SetVariable(a[0], value.is_string() ? value.get<std::string>() : value.dump());
+        DataVariable v = G::O->Metrics->GetVariable(a[0]);
+        return {{"name", v.name}, {"number", v.AsInt()}, {"text", v.text}};
+    });
     Console::Register("step", "step SECONDS", [](const std::vector<std::string>& a) -> json {
         Need(a, 1, 1, "step SECONDS");
-        double s = ParseNumber(a[0], "SECONDS");
-        if (s < 0) throw ConsoleError("SECONDS must not be negative");
-        int frames = HeadlessLoop::StepSeconds(s);
+        int frames = HeadlessLoop::StepSeconds(SecondsArgument(a[0]));
         return {{"frames", frames}, {"time", engine::Time::time}};
     });
     Console::Register("frames", "frames N", [](const std::vector<std::string>& a) -> json {
         Need(a, 1, 1, "frames N");
         double n = ParseNumber(a[0], "N");
-        if (n < 0 || n != static_cast<long long>(n)) throw ConsoleError("N must be a whole number of frames");
+        if (n < 0 || n != std::floor(n)) throw ConsoleError("N must be a whole number of frames");
+        if (n > kMaxFrames) throw ConsoleError("N is too large");
         HeadlessLoop::RunFrames(static_cast<int>(n));
         return {{"frames", static_cast<int>(n)}, {"time", engine::Time::time}};
     });
     Console::Register("wait", "wait SECONDS", [](const std::vector<std::string>& a) -> json {
         Need(a, 1, 1, "wait SECONDS");
-        double s = ParseNumber(a[0], "SECONDS");
-        if (s < 0) throw ConsoleError("SECONDS must not be negative");
-        int frames = HeadlessLoop::WaitSeconds(s);
+        int frames = HeadlessLoop::WaitSeconds(SecondsArgument(a[0]));
         return {{"frames", frames}, {"time", engine::Time::time}};
     });
     Console::Register("find", "find NAME | tag:TAG | type:COMPONENT", [](const std::vector<std::string>& a) -> json {
@@ -120,7 +149,7 @@ const bool registered = [] {
         Need(a, 0, 1, "log [N]");
         double n = a.empty() ? 20 : ParseNumber(a[0], "N");
         if (n < 0) throw ConsoleError("N must not be negative");
-        return {{"lines", engine::Log::Recent(static_cast<size_t>(n))}};
+        return {{"lines", engine::Log::Recent(static_cast<size_t>(std::min(n, 1e9)))}};
     });
     Console::Register("quit", "quit", [](const std::vector<std::string>& a) -> json {
         Need(a, 0, 0, "quit");

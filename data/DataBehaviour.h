@@ -6,7 +6,7 @@
 #include "platform/object.h"
 
 // Base of DataManager and DatabaseImporter.
-using DataServiceBase = engine::Behaviour;
+using DataServiceBase = MegaBehavior;
 // Base of the localization service, LocalizationManager.
 using L10nServiceBase = MegaBehavior;
 // Base of the localized text component Localizator.

@@ -7,6 +7,8 @@
 #include "foundation/Variables.h"
 #include "platform/object.h"
 
+class DataManager;
+class LocalizationManager;
 class EventsServer;
 class SceneLoader;
 
@@ -14,6 +16,9 @@ class Global : public engine::Behaviour {
 public:
     engine::Ref<::Settings> Settings;
     engine::Ref<::Variables> Variables;
+    engine::Ref<DataManager> Dictionary;
+    engine::Ref<DataManager> Metrics;
+    engine::Ref<LocalizationManager> L10n;
     engine::Ref<::EventsServer> EventsServer;
     engine::Ref<::SceneLoader> SceneLoader;
 

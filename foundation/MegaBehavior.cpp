@@ -3,6 +3,8 @@
 #include "foundation/MegaObject.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/rect_transform.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -27,7 +29,19 @@ int MegaBehavior::PerformWithDelay(float delay, std::function<void()> action) {
 }
 
 std::vector<MegaBehavior::SizeProvider>& MegaBehavior::SizeProviders() {
-    static std::vector<SizeProvider> providers;
+    static std::vector<SizeProvider> providers = {
+        [](GameObject* o) -> std::optional<engine::Vec3> {
+            auto* r = o->GetComponent<engine::RectTransform>();
+            if (!r) return std::nullopt;
+            engine::Rect rc = r->rect();
+            return engine::Vec3{rc.width, rc.height, 0};
+        },
+        [](GameObject* o) -> std::optional<engine::Vec3> {
+            auto* m = o->GetComponent<engine::MeshRenderer>();
+            if (!m) return std::nullopt;
+            return m->bounds().size();
+        },
+    };
     return providers;
 }
 

@@ -1,6 +1,16 @@
 #include "foundation/MegaObject.h"
 
+#include "platform/animation/animation.h"
+#include "platform/animation/animator.h"
 #include "platform/reflection.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -23,5 +33,20 @@ std::map<std::string, engine::Ref<MegaObject>>& MegaObject::megaChildren() {
     if (!megaChildren_) UpdateMegaChildren();
     return *megaChildren_;
 }
+
+engine::RectTransform* MegaObject::rectTransform() { return Cached<engine::RectTransform>(); }
+engine::Rect MegaObject::rect() {
+    auto* r = rectTransform();
+    return r ? r->rect() : engine::Rect{};
+}
+engine::CanvasGroup* MegaObject::canvasGroup() { return Cached<engine::CanvasGroup>(); }
+engine::Image* MegaObject::image() { return Cached<engine::Image>(); }
+engine::RawImage* MegaObject::rawImage() { return Cached<engine::RawImage>(); }
+engine::Text* MegaObject::textMesh() { return Cached<engine::Text>(); }
+engine::Animation* MegaObject::animation() { return Cached<engine::Animation>(); }
+engine::Animator* MegaObject::animator() { return Cached<engine::Animator>(); }
+engine::Button* MegaObject::button() { return Cached<engine::Button>(); }
+engine::Mask* MegaObject::mask() { return Cached<engine::Mask>(); }
+engine::ParticleSystem* MegaObject::particleSystem() { return Cached<engine::ParticleSystem>(); }
 
 RW_COMPONENT(MegaObject) { r.Base<MegaBehavior>(); }

@@ -7,6 +7,20 @@
 #include <string>
 
 #include "foundation/MegaBehavior.h"
+#include "platform/ui/rect.h"
+
+namespace engine {
+class RectTransform;
+class CanvasGroup;
+class Image;
+class RawImage;
+class Text;
+class Animation;
+class Animator;
+class Button;
+class Mask;
+class ParticleSystem;
+}  // namespace engine
 
 class MegaObject : public MegaBehavior {
 public:
@@ -23,6 +37,19 @@ public:
         cache_[typeid(T)] = engine::Ref<engine::Component>(c);
         return c;
     }
+
+    // The element's display parts.
+    engine::RectTransform* rectTransform();
+    engine::Rect rect();
+    engine::CanvasGroup* canvasGroup();
+    engine::Image* image();
+    engine::RawImage* rawImage();
+    engine::Text* textMesh();
+    engine::Animation* animation();
+    engine::Animator* animator();
+    engine::Button* button();
+    engine::Mask* mask();
+    engine::ParticleSystem* particleSystem();
 
 private:
     std::optional<std::map<std::string, engine::Ref<MegaObject>>> megaChildren_;
