@@ -1,0 +1,11 @@
+#include "ui/ClickHandler.h"
+
+#include "platform/reflection.h"
+
+void ClickHandler::OnPointerClick(engine::PointerEventData& data) {
+    if (!disableHandler) onClick.Invoke(data);
+}
+
+RW_COMPONENT(ClickHandler) {
+    r.Field("onClick", &ClickHandler::onClick).Field("disableHandler", &ClickHandler::disableHandler);
+}

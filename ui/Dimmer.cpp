@@ -1,0 +1,5 @@
+#include "ui/Dimmer.h"
+
+#include "platform/reflection.h"
+
+RW_COMPONENT(Dimmer) {}

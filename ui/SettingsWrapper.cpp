@@ -1,0 +1,7 @@
+#include "ui/SettingsWrapper.h"
+
+#include "platform/reflection.h"
+
+RW_COMPONENT(SettingsWrapper) {
+    r.Base<PopupController>();
+}

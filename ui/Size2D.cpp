@@ -1,0 +1,5 @@
+#include "ui/Size2D.h"
+
+#include "platform/reflection.h"
+
+RW_COMPONENT(Size2D) {}
