@@ -65,8 +65,12 @@ const bool registered = [] {
     Console::Register("scene", "scene", [](const std::vector<std::string>& a) -> json {
         Need(a, 0, 0, "scene");
         auto* active = engine::SceneManager::GetActiveScene();
+        // The objects that survive scene changes (the hub among them).
+        std::vector<std::string> kept;
+        for (auto* root : engine::World::Current().PersistentScene()->roots()) kept.push_back(root->name);
         return {{"active", active ? json(active->name) : json(nullptr)},
-                {"loaded", engine::SceneManager::LoadedSceneNames()}};
+                {"loaded", engine::SceneManager::LoadedSceneNames()},
+                {"kept", kept}};
     });
     Console::Register("load", "load NAME", [](const std::vector<std::string>& a) -> json {
         Need(a, 1, 1, "load NAME");
