@@ -1,0 +1,25 @@
+// The current audio device and the per-frame step that moves its voices on with the clock.
+// Headless runs keep the silent device; the windowed build puts its backend in at start:
+//   engine::sdl::InstallMixerAudio()  (platform/sdl/audio/mixer_audio.h)
+#pragma once
+
+#include <memory>
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/silent_audio_device.h"
+
+namespace engine {
+
+class Audio {
+public:
+    static AudioDevice& Device();
+    // Replaces the device (its voices are stopped); null puts a fresh silent device back.
+    static void SetDevice(std::unique_ptr<AudioDevice> device);
+    // The device as a silent device (also a backend built on it); null for any other kind.
+    static SilentAudioDevice* Silent();
+    // Makes sure the current world advances the device once per frame by the frame's unscaled
+    // time, before any Update. Sources call it; it is cheap after the first call in a world.
+    static void EnsureFrameHook();
+};
+
+}  // namespace engine
