@@ -4,6 +4,7 @@
 #include "data/LocalizationManager.h"
 #include "foundation/EventsServer.h"
 #include "foundation/SceneLoader.h"
+#include "inspection/Hephaestus.h"
 #include "platform/reflection.h"
 
 Global* G::O = nullptr;
@@ -22,6 +23,7 @@ engine::Component* Global::ServiceByName(const std::string& field) const {
     if (field == "L10n") return L10n.Get();
     if (field == "EventsServer") return EventsServer.Get();
     if (field == "SceneLoader") return SceneLoader.Get();
+    if (field == "Hephaestus") return Hephaestus.Get();
     return nullptr;
 }
 
@@ -32,5 +34,6 @@ RW_COMPONENT(Global) {
         .Field("Metrics", &Global::Metrics)
         .Field("L10n", &Global::L10n)
         .Field("EventsServer", &Global::EventsServer)
-        .Field("SceneLoader", &Global::SceneLoader);
+        .Field("SceneLoader", &Global::SceneLoader)
+        .Field("Hephaestus", &Global::Hephaestus);
 }

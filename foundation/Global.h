@@ -11,6 +11,7 @@ class DataManager;
 class LocalizationManager;
 class EventsServer;
 class SceneLoader;
+class Hephaestus;
 
 class Global : public engine::Behaviour {
 public:
@@ -21,6 +22,7 @@ public:
     engine::Ref<LocalizationManager> L10n;
     engine::Ref<::EventsServer> EventsServer;
     engine::Ref<::SceneLoader> SceneLoader;
+    engine::Ref<::Hephaestus> Hephaestus;
 
     void Awake() override;
     // The service held in the field of that name (for the automation console); null when none.
