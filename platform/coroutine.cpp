@@ -27,11 +27,16 @@ void WaitUntil::await_suspend(Coroutine::Handle h) const {
 namespace {
 bool Ready(Coroutine::promise_type& p) {
     switch (p.wait) {
-        case Coroutine::Wait::None: return true;
-        case Coroutine::Wait::Seconds: return Time::time + 1e-9 >= p.until;
-        case Coroutine::Wait::RealSeconds: return Time::unscaledTime + 1e-9 >= p.until;
-        case Coroutine::Wait::NextFrame: return Time::frameCount > p.frame;
-        case Coroutine::Wait::Until: return p.predicate && p.predicate();
+        case Coroutine::Wait::None:
+            return true;
+        case Coroutine::Wait::Seconds:
+            return Time::time + kTimeTolerance >= p.until;
+        case Coroutine::Wait::RealSeconds:
+            return Time::unscaledTime + kTimeTolerance >= p.until;
+        case Coroutine::Wait::NextFrame:
+            return Time::frameCount > p.frame;
+        case Coroutine::Wait::Until:
+            return p.predicate && p.predicate();
     }
     return true;
 }

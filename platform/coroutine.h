@@ -13,6 +13,10 @@
 
 namespace engine {
 
+// Game time adds up float frame lengths and waits are float seconds, so "has time reached T"
+// allows a microsecond: a wait of 0.3 s ends after three frames of 0.1 s, not four.
+inline constexpr double kTimeTolerance = 1e-6;
+
 class Coroutine {
 public:
     enum class Wait { None, Seconds, RealSeconds, NextFrame, Until };
@@ -26,7 +30,9 @@ public:
         std::coroutine_handle<promise_type> parent;  // the sequence awaiting this one
         std::exception_ptr error;
 
-        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Coroutine get_return_object() {
+            return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -12,7 +12,9 @@ namespace engine {
 
 // ---- Component -------------------------------------------------------------------------
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 std::string Component::TypeName() const {
     if (const TypeInfo* t = Registry::Instance().TypeOf(this)) return t->name;
@@ -55,7 +57,8 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
-    if (newParent && newParent->IsChildOf(this)) throw std::logic_error("cannot parent an object to its own child");
+    if (newParent && newParent->IsChildOf(this))
+        throw std::logic_error("cannot parent an object to its own child");
     GameObject* go = gameObject();
     bool wasActive = go->activeInHierarchy();
     Vec3 worldPos = position();
@@ -113,8 +116,12 @@ void Transform::SetSiblingIndex(int index) {
         move(sc->roots_, gameObject());
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
     Vec3 q = localPosition + localRotation * Scale(localScale, p);
@@ -128,19 +135,25 @@ Vec3 Transform::InverseTransformPoint(Vec3 w) const {
             localScale.z != 0 ? r.z / localScale.z : 0};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::set_position(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
 
 void Transform::set_rotation(Quat world) {
     localRotation = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world.Normalized();
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale) : localScale; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? Scale(parent_->lossyScale(), localScale) : localScale;
+}
 
 void Transform::Translate(Vec3 delta, bool worldSpace) {
     set_position(position() + (worldSpace ? delta : rotation() * delta));
@@ -169,9 +182,15 @@ void Behaviour::set_enabled(bool value) {
     World::Current().SetEnabledInternal(this, value);
 }
 
-int Behaviour::StartCoroutine(Coroutine coroutine) { return World::Current().StartCoroutine(this, std::move(coroutine)); }
-void Behaviour::StopCoroutine(int id) { World::Current().StopCoroutine(this, id); }
-void Behaviour::StopAllCoroutines() { World::Current().StopAllCoroutines(this); }
+int Behaviour::StartCoroutine(Coroutine coroutine) {
+    return World::Current().StartCoroutine(this, std::move(coroutine));
+}
+void Behaviour::StopCoroutine(int id) {
+    World::Current().StopCoroutine(this, id);
+}
+void Behaviour::StopAllCoroutines() {
+    World::Current().StopAllCoroutines(this);
+}
 int Behaviour::Invoke(std::function<void()> action, float delay) {
     return StartCoroutine(DelayedCall(delay, std::move(action)));
 }
@@ -222,9 +241,13 @@ Component* GameObject::GetComponentByName(const std::string& typeName) const {
     return nullptr;
 }
 
-std::string GameObject::Path() const { return ObjectPath(this); }
+std::string GameObject::Path() const {
+    return ObjectPath(this);
+}
 
-GameObject* CreateGameObject(const std::string& name) { return World::Current().CreateObject(name); }
+GameObject* CreateGameObject(const std::string& name) {
+    return World::Current().CreateObject(name);
+}
 
 // ---- World -----------------------------------------------------------------------------
 
@@ -319,7 +342,8 @@ void World::Deactivate(GameObject* root) {
 }
 
 void World::SetActiveInternal(GameObject* object, bool value) {
-    bool parentActive = !object->transform_->parent_ || object->transform_->parent_->gameObject()->activeInHierarchy();
+    bool parentActive =
+        !object->transform_->parent_ || object->transform_->parent_->gameObject()->activeInHierarchy();
     object->activeSelf_ = value;
     if (!parentActive || building_ > 0) return;
     if (value)
@@ -470,7 +494,7 @@ void World::ProcessDeferredDestroys() {
     for (int guard = 0; guard < 64; ++guard) {
         std::vector<PendingDestroy> due;
         std::vector<PendingDestroy> later;
-        for (auto& p : pendingDestroys_) (Time::time + 1e-9 >= p.due ? due : later).push_back(p);
+        for (auto& p : pendingDestroys_) (Time::time + kTimeTolerance >= p.due ? due : later).push_back(p);
         if (due.empty()) break;
         pendingDestroys_ = std::move(later);
         for (auto& p : due) {
@@ -639,19 +663,22 @@ void World::StepCoroutines() {
         }
     }
     // Frames are destroyed only here, never while one of them runs.
-    coroutines_.erase(std::remove_if(coroutines_.begin(), coroutines_.end(), [](auto& c) { return c->stopped; }),
-                      coroutines_.end());
+    coroutines_.erase(
+        std::remove_if(coroutines_.begin(), coroutines_.end(), [](auto& c) { return c->stopped; }),
+        coroutines_.end());
 }
 
 // ---- Contacts --------------------------------------------------------------------------
 
 void World::SendTriggerEnter(GameObject* target, Collider& other) {
     for (size_t i = 0; i < target->components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->live_) b->OnTriggerEnter(other);
+        if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->live_)
+            b->OnTriggerEnter(other);
 }
 void World::SendTriggerExit(GameObject* target, Collider& other) {
     for (size_t i = 0; i < target->components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->live_) b->OnTriggerExit(other);
+        if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->live_)
+            b->OnTriggerExit(other);
 }
 void World::SendCollisionEnter(GameObject* target, const Collision& collision) {
     for (size_t i = 0; i < target->components_.size(); ++i)
@@ -745,8 +772,9 @@ void World::RemoveScene(Scene* scene) {
     for (GameObject* o : roots)
         if (o->IsAlive()) DestroyNow(o);
     if (activeScene_ == scene) activeScene_ = nullptr;
-    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [scene](auto& s) { return s.get() == scene; }),
-                  scenes_.end());
+    scenes_.erase(
+        std::remove_if(scenes_.begin(), scenes_.end(), [scene](auto& s) { return s.get() == scene; }),
+        scenes_.end());
     if (!activeScene_)
         for (auto& s : scenes_)
             if (s->name != "DontDestroyOnLoad") {

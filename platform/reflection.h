@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -40,8 +41,12 @@ public:
     explicit LoadContext(Resolver resolver) : resolver_(std::move(resolver)) {}
     void Defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
     GameObject* Resolve(const std::string& path) const { return resolver_(path); }
+    // Runs the deferred work in order, including work deferred while it runs.
     void Finish() {
-        for (auto& fn : deferred_) fn();
+        for (size_t i = 0; i < deferred_.size(); ++i) {
+            auto fn = std::move(deferred_[i]);
+            fn();
+        }
         deferred_.clear();
     }
     static LoadContext* current;
@@ -55,6 +60,7 @@ struct FieldInfo {
     std::string name;
     std::function<json(const void* object)> get;
     std::function<void(void* object, const json& value)> set;
+    bool readOnly = false;  // a property without a setter; copies of objects skip it
 };
 
 struct OperationInfo {
@@ -97,26 +103,44 @@ struct Codec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v<V>>> 
     }
     static void From(V& v, const json& j) {
         if constexpr (std::is_same_v<V, bool>) {
-            if (j.is_boolean()) v = j.get<bool>();
-            else if (j.is_number()) v = j.get<double>() != 0;
-            else if (j.is_string() && (j == "true" || j == "false")) v = j == "true";
-            else throw ReflectionError("expected a flag");
+            if (j.is_boolean())
+                v = j.get<bool>();
+            else if (j.is_number())
+                v = j.get<double>() != 0;
+            else if (j.is_string() && (j == "true" || j == "false"))
+                v = j == "true";
+            else
+                throw ReflectionError("expected a flag");
         } else if constexpr (std::is_enum_v<V>) {
             if (!j.is_number()) throw ReflectionError("expected an integer");
             v = static_cast<V>(j.get<std::underlying_type_t<V>>());
         } else {
-            if (j.is_number()) v = static_cast<V>(j.get<double>());
-            else if (j.is_boolean()) v = static_cast<V>(j.get<bool>() ? 1 : 0);
-            else if (j.is_string()) {
+            double d = 0;
+            if (j.is_number()) {
+                d = j.get<double>();
+            } else if (j.is_boolean()) {
+                d = j.get<bool>() ? 1 : 0;
+            } else if (j.is_string()) {
                 try {
                     size_t used = 0;
-                    double d = std::stod(j.get<std::string>(), &used);
+                    d = std::stod(j.get<std::string>(), &used);
                     if (used != j.get<std::string>().size()) throw std::invalid_argument("trailing");
-                    v = static_cast<V>(d);
                 } catch (const std::exception&) {
                     throw ReflectionError("expected a number");
                 }
-            } else throw ReflectionError("expected a number");
+            } else {
+                throw ReflectionError("expected a number");
+            }
+            // Converting a value the type cannot hold is undefined: refuse it instead.
+            bool fits = true;
+            if constexpr (std::is_integral_v<V>)
+                fits = d > static_cast<double>(std::numeric_limits<V>::min()) - 1.0 &&
+                       d < static_cast<double>(std::numeric_limits<V>::max()) + 1.0;
+            else
+                fits = !(d > static_cast<double>(std::numeric_limits<V>::max()) ||
+                         d < -static_cast<double>(std::numeric_limits<V>::max()));
+            if (!fits) throw ReflectionError("value " + j.dump() + " is out of range");
+            v = static_cast<V>(d);
         }
     }
 };
@@ -125,9 +149,12 @@ template <>
 struct Codec<std::string> {
     static json To(const std::string& v) { return v; }
     static void From(std::string& v, const json& j) {
-        if (j.is_string()) v = j.get<std::string>();
-        else if (j.is_null()) v.clear();
-        else v = j.dump();
+        if (j.is_string())
+            v = j.get<std::string>();
+        else if (j.is_null())
+            v.clear();
+        else
+            v = j.dump();
     }
 };
 
@@ -181,12 +208,15 @@ struct Codec<std::vector<E>> {
     }
     static void From(std::vector<E>& v, const json& j) {
         if (!j.is_array()) throw ReflectionError("expected a list");
-        v.clear();
-        v.reserve(j.size());
+        // Decoded aside so that a bad element leaves the list as it was. Moving the vector keeps
+        // its elements in place, so references deferred to the end of a load stay valid.
+        std::vector<E> decoded;
+        decoded.reserve(j.size());
         for (auto& e : j) {
-            v.emplace_back();
-            Codec<E>::From(v.back(), e);
+            decoded.emplace_back();
+            Codec<E>::From(decoded.back(), e);
         }
+        v = std::move(decoded);
     }
 };
 
@@ -194,7 +224,8 @@ template <class K, class E>
 struct Codec<std::map<K, E>> {
     static json To(const std::map<K, E>& m) {
         json out = json::object();
-        for (auto& [k, e] : m) out[json(k).is_string() ? json(k).get<std::string>() : json(k).dump()] = Codec<E>::To(e);
+        for (auto& [k, e] : m)
+            out[json(k).is_string() ? json(k).get<std::string>() : json(k).dump()] = Codec<E>::To(e);
         return out;
     }
     static void From(std::map<K, E>&, const json&) { throw ReflectionError("maps are read-only"); }
@@ -221,7 +252,7 @@ struct Codec<Ref<T>> {
             return;
         }
         std::string path = j.is_object() && j.contains("ref") ? j.at("ref").get<std::string>()
-                                                               : (j.is_string() ? j.get<std::string>() : "");
+                                                              : (j.is_string() ? j.get<std::string>() : "");
         if (path.empty()) throw ReflectionError("expected {\"ref\": PATH}");
         auto assign = [&r, path](GameObject* o) {
             if (!o) throw ReflectionError("no object at '" + path + "'");
@@ -303,18 +334,30 @@ public:
     }
     // A field read and written through accessors.
     template <class V>
-    Reflect& Property(const std::string& name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+    Reflect& Property(const std::string& name, std::function<V(const T&)> get,
+                      std::function<void(T&, V)> set) {
         FieldInfo f;
         f.name = name;
         f.get = [get](const void* o) { return Codec<V>::To(get(*static_cast<const T*>(o))); };
         if (set)
             f.set = [set](void* o, const json& j) {
+                if (LoadContext* ctx = LoadContext::current) {
+                    // References in the value are filled in at the end of the load, so the value
+                    // must outlive this call; the setter gets it once they are.
+                    auto v = std::make_shared<V>();
+                    Codec<V>::From(*v, j);
+                    ctx->Defer([set, o, v] { set(*static_cast<T*>(o), *v); });
+                    return;
+                }
                 V v{};
                 Codec<V>::From(v, j);
                 set(*static_cast<T*>(o), v);
             };
         else
-            f.set = [name](void*, const json&) { throw ReflectionError("field '" + name + "' is read-only"); };
+            f.set = [name](void*, const json&) {
+                throw ReflectionError("field '" + name + "' is read-only");
+            };
+        f.readOnly = !set;
         info_->fields.push_back(std::move(f));
         return *this;
     }
@@ -344,7 +387,8 @@ public:
         return *this;
     }
     // An operation with a hand-written adapter (overloads, defaults, special results).
-    Reflect& Operation(const std::string& name, size_t arity, std::function<json(T&, const std::vector<json>&)> fn) {
+    Reflect& Operation(const std::string& name, size_t arity,
+                       std::function<json(T&, const std::vector<json>&)> fn) {
         OperationInfo op;
         op.name = name;
         op.arity = arity;
@@ -421,27 +465,27 @@ json CallOperation(Component* component, const std::string& op, const std::vecto
 
 // Registers a component type under its own name; the block receives `r`, a Reflect<Type>.
 #define RW_COMPONENT(Type) RW_COMPONENT_NAMED(Type, #Type)
-#define RW_COMPONENT_NAMED(Type, Name)                                                    \
-    static void RW_CONCAT(rwReflect_, __LINE__)(::engine::Reflect<Type> & r);             \
-    namespace {                                                                           \
-    const bool RW_CONCAT(rwRegistered_, __LINE__) = [] {                                  \
-        ::engine::Reflect<Type> r(Name);                                                  \
-        RW_CONCAT(rwReflect_, __LINE__)(r);                                               \
-        return true;                                                                      \
-    }();                                                                                  \
-    }                                                                                     \
+#define RW_COMPONENT_NAMED(Type, Name)                                        \
+    static void RW_CONCAT(rwReflect_, __LINE__)(::engine::Reflect<Type> & r); \
+    namespace {                                                               \
+    const bool RW_CONCAT(rwRegistered_, __LINE__) = [] {                      \
+        ::engine::Reflect<Type> r(Name);                                      \
+        RW_CONCAT(rwReflect_, __LINE__)(r);                                   \
+        return true;                                                          \
+    }();                                                                      \
+    }                                                                         \
     static void RW_CONCAT(rwReflect_, __LINE__)([[maybe_unused]] ::engine::Reflect<Type> & r)
 
 // Declares the fields of a plain record; the block receives `r`, a ReflectStruct<Type>.
-#define RW_STRUCT(Type)                                                                   \
-    static void RW_CONCAT(rwStruct_, __LINE__)(::engine::ReflectStruct<Type> & r);        \
-    namespace {                                                                           \
-    const bool RW_CONCAT(rwStructRegistered_, __LINE__) = [] {                            \
-        ::engine::ReflectStruct<Type> r;                                                  \
-        RW_CONCAT(rwStruct_, __LINE__)(r);                                                \
-        return true;                                                                      \
-    }();                                                                                  \
-    }                                                                                     \
+#define RW_STRUCT(Type)                                                            \
+    static void RW_CONCAT(rwStruct_, __LINE__)(::engine::ReflectStruct<Type> & r); \
+    namespace {                                                                    \
+    const bool RW_CONCAT(rwStructRegistered_, __LINE__) = [] {                     \
+        ::engine::ReflectStruct<Type> r;                                           \
+        RW_CONCAT(rwStruct_, __LINE__)(r);                                         \
+        return true;                                                               \
+    }();                                                                           \
+    }                                                                              \
     static void RW_CONCAT(rwStruct_, __LINE__)([[maybe_unused]] ::engine::ReflectStruct<Type> & r)
 
 namespace engine {

@@ -1,10 +1,12 @@
 // Reading scene and template files and building their objects.
 #include "platform/scene_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -20,12 +22,17 @@ std::map<std::string, std::shared_ptr<const Template>>& TemplateCache() {
     return cache;
 }
 
-std::string TemplateFile(const std::string& path) { return Paths::Content() + "/prefabs/" + path + ".json"; }
+std::string TemplateFile(const std::string& path) {
+    return Paths::Content() + "/prefabs/" + path + ".json";
+}
 
 // Builds one file's objects; references are resolved against them when the build finishes.
 class Builder {
 public:
-    Builder(std::string fileName, Scene* scene) : fileName_(std::move(fileName)), scene_(scene) {}
+    // `sourcePath` is set when copying a live object: references into the original's tree then
+    // point at the same place in the copy.
+    Builder(std::string fileName, Scene* scene, std::string sourcePath = "")
+        : fileName_(std::move(fileName)), scene_(scene), sourcePath_(std::move(sourcePath)) {}
 
     GameObject* BuildTree(const json& j, Transform* parent) {
         if (!j.is_object()) throw SceneFileError(fileName_ + ": an object entry must be a JSON object");
@@ -100,18 +107,26 @@ private:
         if (j.contains("active")) o->SetActive(j.at("active").get<bool>());
         if (auto it = j.find("components"); it != j.end()) {
             if (!it->is_array()) throw SceneFileError(fileName_ + ": \"components\" must be a list");
-            for (auto& c : *it) ApplyComponent(c, o);
+            // A template's components may be overridden by the entry that places it, each once;
+            // any other component entry adds a component, so an object can carry two of a kind.
+            std::vector<Component*> overridable;
+            for (auto& existing : o->components())
+                if (existing.get() != o->transform()) overridable.push_back(existing.get());
+            for (auto& c : *it) ApplyComponent(c, o, overridable);
         }
     }
 
-    void ApplyComponent(const json& c, GameObject* o) {
+    void ApplyComponent(const json& c, GameObject* o, std::vector<Component*>& overridable) {
         std::string type = c.value("type", std::string());
-        if (type.empty()) throw SceneFileError(fileName_ + ": object '" + o->name + "': a component needs a \"type\"");
+        if (type.empty())
+            throw SceneFileError(fileName_ + ": object '" + o->name + "': a component needs a \"type\"");
         Component* comp = nullptr;
-        // A template entry may override a component the template already has.
-        for (auto& existing : o->components())
-            if (existing->TypeName() == type) comp = existing.get();
-        if (!comp) {
+        auto same = std::find_if(overridable.begin(), overridable.end(),
+                                 [&type](Component* existing) { return existing->TypeName() == type; });
+        if (same != overridable.end()) {
+            comp = *same;
+            overridable.erase(same);
+        } else {
             try {
                 comp = o->AttachComponent(Registry::Instance().Create(type));
             } catch (const ReflectionError& e) {
@@ -131,15 +146,29 @@ private:
         }
     }
 
+    // One of this build's objects by its full path (the first built wins).
+    GameObject* Built(const std::string& path) const {
+        // References resolve once every object exists, so the paths are indexed once, at the first.
+        if (!indexed_) {
+            for (GameObject* o : built_)
+                if (o->IsAlive()) byPath_.emplace(ObjectPath(o), o);
+            indexed_ = true;
+        }
+        auto it = byPath_.find(path);
+        return it == byPath_.end() ? nullptr : it->second;
+    }
+
     GameObject* Resolve(const std::string& path) const {
-        for (GameObject* o : built_)
-            if (o->IsAlive() && ObjectPath(o) == path) return o;
+        if (!sourcePath_.empty() && !roots_.empty() &&
+            (path == sourcePath_ || path.rfind(sourcePath_ + "/", 0) == 0))
+            if (GameObject* o = Built(ObjectPath(roots_.front()) + path.substr(sourcePath_.size()))) return o;
+        if (GameObject* o = Built(path)) return o;
         // Paths relative to one of this build's roots (a template placed under a parent).
         for (GameObject* root : roots_) {
-            std::string prefix = ObjectPath(root->transform()->parent() ? root->transform()->parent()->gameObject() : nullptr);
+            std::string prefix =
+                ObjectPath(root->transform()->parent() ? root->transform()->parent()->gameObject() : nullptr);
             if (prefix.empty()) continue;
-            for (GameObject* o : built_)
-                if (o->IsAlive() && ObjectPath(o) == prefix + "/" + path) return o;
+            if (GameObject* o = Built(prefix + "/" + path)) return o;
         }
         if (GameObject* o = ResolveObjectPath(path)) return o;
         throw SceneFileError(fileName_ + ": reference to a missing object '" + path + "'");
@@ -147,8 +176,11 @@ private:
 
     std::string fileName_;
     Scene* scene_;
+    std::string sourcePath_;
     std::vector<GameObject*> built_;
     std::vector<GameObject*> roots_;
+    mutable std::unordered_map<std::string, GameObject*> byPath_;
+    mutable bool indexed_ = false;
 };
 
 json Serialize(const GameObject* o) {
@@ -171,7 +203,7 @@ json Serialize(const GameObject* o) {
         json fields = json::object();
         for (const TypeInfo* ti = t; ti; ti = ti->Base())
             for (auto& f : ti->fields)
-                if (!fields.contains(f.name)) fields[f.name] = f.get(c.get());
+                if (!f.readOnly && !fields.contains(f.name)) fields[f.name] = f.get(c.get());
         cj["fields"] = fields;
         comps.push_back(cj);
     }
@@ -182,17 +214,28 @@ json Serialize(const GameObject* o) {
     return j;
 }
 
-GameObject* BuildAndActivate(const Template& t, Transform* parent) {
+// Destroys the objects created since the world held `before` objects (a failed build).
+void DiscardBuilt(size_t before) {
+    World& w = World::Current();
+    std::vector<Ref<GameObject>> made;
+    for (size_t i = before; i < w.objects().size(); ++i) made.emplace_back(w.objects()[i].get());
+    for (auto& o : made)
+        if (GameObject* alive = o.Get()) w.DestroyImmediate(alive);
+}
+
+GameObject* BuildAndActivate(const Template& t, Transform* parent, const std::string& sourcePath = "") {
     World& w = World::Current();
     Scene* scene = parent ? parent->gameObject()->scene() : w.ActiveScene();
     if (!scene) scene = w.CreateScene("Untitled");
+    size_t before = w.objects().size();
     w.BeginBuild();
     GameObject* root = nullptr;
     try {
-        Builder b(t.name(), scene);
+        Builder b(t.name(), scene, sourcePath);
         root = b.BuildRoot(t, parent);
     } catch (...) {
         w.EndBuild();
+        DiscardBuilt(before);
         throw;
     }
     w.EndBuild();
@@ -214,11 +257,17 @@ std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path)
     return t;
 }
 
-bool Resources::Exists(const std::string& path) { return fs::exists(TemplateFile(path)); }
+bool Resources::Exists(const std::string& path) {
+    return fs::exists(TemplateFile(path));
+}
 
-void Resources::UnloadUnusedAssets() { TemplateCache().clear(); }
+void Resources::UnloadUnusedAssets() {
+    TemplateCache().clear();
+}
 
-GameObject* Instantiate(const Template& t, Transform* parent) { return BuildAndActivate(t, parent); }
+GameObject* Instantiate(const Template& t, Transform* parent) {
+    return BuildAndActivate(t, parent);
+}
 
 GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
     json root = t.root();
@@ -230,12 +279,16 @@ GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation, Transfo
 }
 
 GameObject* Instantiate(const GameObject* original, Transform* parent) {
-    return BuildAndActivate(Template(original->name, Serialize(original)), parent);
+    return BuildAndActivate(Template(original->name, Serialize(original)), parent, ObjectPath(original));
 }
 
-std::string SceneFiles::PathOf(const std::string& sceneName) { return Paths::Content() + "/scenes/" + sceneName + ".json"; }
+std::string SceneFiles::PathOf(const std::string& sceneName) {
+    return Paths::Content() + "/scenes/" + sceneName + ".json";
+}
 
-bool SceneFiles::Exists(const std::string& sceneName) { return fs::exists(PathOf(sceneName)); }
+bool SceneFiles::Exists(const std::string& sceneName) {
+    return fs::exists(PathOf(sceneName));
+}
 
 json SceneFiles::Read(const std::string& path) {
     std::ifstream in(path);
@@ -249,21 +302,23 @@ json SceneFiles::Read(const std::string& path) {
     }
 }
 
-void SceneFiles::Build(const json& file, Scene* scene, const std::string& fileName) {
+void SceneFiles::Build(const json& file, Scene* scene, const std::string& fileName,
+                       const std::function<void()>& beforeActivate) {
     World& w = World::Current();
     w.BeginBuild();
-    std::vector<GameObject*> roots;
+    std::vector<Ref<GameObject>> roots;
     try {
         Builder b(fileName, scene);
         b.BuildScene(file);
-        roots = b.roots();
+        for (GameObject* r : b.roots()) roots.emplace_back(r);
     } catch (...) {
         w.EndBuild();
         throw;
     }
     w.EndBuild();
-    for (GameObject* r : roots)
-        if (r->IsAlive()) w.Activate(r);
+    if (beforeActivate) beforeActivate();
+    for (auto& r : roots)
+        if (GameObject* root = r.Get()) w.Activate(root);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 // References name objects of the same file by path ("Root/Child").
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,9 @@ GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr)
 // A template reference held in a component field: written as the template's path.
 struct TemplateRef {
     std::string path;
-    std::shared_ptr<const Template> Get() const { return path.empty() ? nullptr : Resources::LoadTemplate(path); }
+    std::shared_ptr<const Template> Get() const {
+        return path.empty() ? nullptr : Resources::LoadTemplate(path);
+    }
     explicit operator bool() const { return !path.empty(); }
 };
 
@@ -75,8 +78,10 @@ public:
     static std::string PathOf(const std::string& sceneName);
     static bool Exists(const std::string& sceneName);
     static json Read(const std::string& path);  // throws SceneFileError with the file name
-    // Builds the objects of a parsed scene file into `scene` and activates them.
-    static void Build(const json& file, Scene* scene, const std::string& fileName);
+    // Builds the objects of a parsed scene file into `scene` and activates them. A file that
+    // fails to build throws before anything is activated or `beforeActivate` runs.
+    static void Build(const json& file, Scene* scene, const std::string& fileName,
+                      const std::function<void()>& beforeActivate = {});
 };
 
 }  // namespace engine

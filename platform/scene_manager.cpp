@@ -53,20 +53,22 @@ void Complete(AsyncOperation& op, std::vector<std::function<void(AsyncOperation&
     for (auto& fn : list) fn(op);
 }
 
-// Builds a parsed scene; Single mode first removes every scene but the persistent one.
+// Builds a parsed scene; Single mode removes every other scene but the persistent one once the
+// new scene's objects exist, before they wake. A file that fails to build leaves the loaded
+// scenes as they were.
 Scene* BuildScene(const std::string& name, const json& file, LoadSceneMode mode) {
     World& w = World::Current();
-    if (mode == LoadSceneMode::Single) {
-        std::vector<Scene*> old;
+    std::vector<Scene*> old;
+    if (mode == LoadSceneMode::Single)
         for (auto& sc : w.scenes())
             if (sc->name != "DontDestroyOnLoad") old.push_back(sc.get());
-        for (Scene* sc : old) w.RemoveScene(sc);
-    }
     Scene* scene = w.CreateScene(name);
     scene->path = SceneFiles::PathOf(name);
-    if (mode == LoadSceneMode::Single || !w.ActiveScene()) w.SetActiveScene(scene);
     try {
-        SceneFiles::Build(file, scene, scene->path);
+        SceneFiles::Build(file, scene, scene->path, [&] {
+            for (Scene* sc : old) w.RemoveScene(sc);
+            if (mode == LoadSceneMode::Single || !w.ActiveScene()) w.SetActiveScene(scene);
+        });
     } catch (const std::exception& e) {
         Log::Error(std::string("scene '") + name + "' failed to load: " + e.what());
         w.RemoveScene(scene);
@@ -82,7 +84,8 @@ void CheckTypes(const json& j, const std::string& sceneName) {
             for (auto& c : *it) {
                 std::string type = c.value("type", std::string());
                 if (!Registry::Instance().Find(type))
-                    throw SceneFileError("Scene '" + sceneName + "' names an unknown component type '" + type + "'");
+                    throw SceneFileError("Scene '" + sceneName + "' names an unknown component type '" +
+                                         type + "'");
             }
         if (auto it = j.find("objects"); it != j.end()) CheckTypes(*it, sceneName);
         if (auto it = j.find("children"); it != j.end()) CheckTypes(*it, sceneName);
@@ -92,7 +95,9 @@ void CheckTypes(const json& j, const std::string& sceneName) {
 }
 
 json ReadScene(const std::string& name) {
-    if (!SceneFiles::Exists(name)) throw SceneFileError("Scene '" + name + "' couldn't be loaded: no scene file " + SceneFiles::PathOf(name));
+    if (!SceneFiles::Exists(name))
+        throw SceneFileError("Scene '" + name + "' couldn't be loaded: no scene file " +
+                             SceneFiles::PathOf(name));
     return SceneFiles::Read(SceneFiles::PathOf(name));
 }
 
@@ -146,7 +151,9 @@ int SceneManager::AddSceneLoaded(LoadedCallback cb) {
     return id;
 }
 
-void SceneManager::RemoveSceneLoaded(int id) { S().loaded.erase(id); }
+void SceneManager::RemoveSceneLoaded(int id) {
+    S().loaded.erase(id);
+}
 
 void SceneManager::ResetState() {
     S().ops.clear();
