@@ -45,7 +45,8 @@ std::string Device::LanguageNameFromTag(const std::string& tag) {
         std::string lower = name;
         std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
         if (t == lower) return name;
-        if (t.rfind(code, 0) == 0 && (t.size() == 2 || t[2] == '_' || t[2] == '-' || t[2] == '.')) return name;
+        if (t.rfind(code, 0) == 0 && (t.size() == 2 || t[2] == '_' || t[2] == '-' || t[2] == '.'))
+            return name;
     }
     return "Unknown";
 }
@@ -59,7 +60,9 @@ std::string Device::Language() {
     return "English";
 }
 
-void Device::OverrideLanguage(const std::string& name) { LanguageOverride() = name; }
+void Device::OverrideLanguage(const std::string& name) {
+    LanguageOverride() = name;
+}
 
 std::string Device::UniqueIdentifier() {
     static std::string cached;
@@ -91,7 +94,9 @@ std::string Device::ApplicationVersion() {
 #endif
 }
 
-void Device::Vibrate() { ++vibrations_; }
+void Device::Vibrate() {
+    ++vibrations_;
+}
 
 const std::string& Device::PersistentDataPath() {
     std::string& p = DataPath();
@@ -111,6 +116,10 @@ const std::string& Device::PersistentDataPath() {
 }
 
 void Device::SetPersistentDataPath(const std::string& path) {
+    if (path.empty()) {
+        DataPath().clear();  // back to the XDG data folder
+        return;
+    }
     std::error_code ec;
     fs::create_directories(path, ec);
     DataPath() = fs::absolute(path).lexically_normal().string();
@@ -127,8 +136,12 @@ std::chrono::system_clock::time_point Device::Now() {
     return PinnedNow() ? *PinnedNow() : std::chrono::system_clock::now();
 }
 
-void Device::PinNow(std::chrono::system_clock::time_point t) { PinnedNow() = t; }
-void Device::UnpinNow() { PinnedNow().reset(); }
+void Device::PinNow(std::chrono::system_clock::time_point t) {
+    PinnedNow() = t;
+}
+void Device::UnpinNow() {
+    PinnedNow().reset();
+}
 
 std::tm Device::LocalTime() {
     std::time_t t = std::chrono::system_clock::to_time_t(Now());

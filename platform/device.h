@@ -33,7 +33,7 @@ public:
     // The persistent data folder: `--data-dir`, else $XDG_DATA_HOME/roadwatch, else
     // ~/.local/share/roadwatch. Created on first use.
     static const std::string& PersistentDataPath();
-    static void SetPersistentDataPath(const std::string& path);
+    static void SetPersistentDataPath(const std::string& path);  // empty: the XDG folder again
 
     // Opens a web address in the user's browser (headless runs only record it).
     static void OpenURL(const std::string& url);
