@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/device.h"
+
 std::string UsageText() {
     return "Usage: roadwatch [options]\n"
            "  --headless            run without a window (for scripts, tests and bots)\n"
@@ -43,6 +45,9 @@ Options ParseOptions(int argc, char** argv) {
             o.dataDir = value(i, a);
         } else if (a == "--lang") {
             o.lang = value(i, a);
+            if (engine::Device::LanguageNameFromTag(o.lang) == "Unknown")
+                throw UsageError{"--lang needs a language name or code (English, Russian, en, ru), got '" +
+                                 o.lang + "'"};
         } else if (a == "--server") {
             o.server = value(i, a);
             if (o.server.rfind("http://", 0) != 0 && o.server.rfind("https://", 0) != 0)

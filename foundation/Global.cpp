@@ -1,13 +1,36 @@
 #include "foundation/Global.h"
 
+#include <utility>
+
 #include "data/DataManager.h"
 #include "data/LocalizationManager.h"
 #include "foundation/EventsServer.h"
 #include "foundation/SceneLoader.h"
-#include "inspection/Hephaestus.h"
 #include "platform/reflection.h"
+#include "services/HTTPClient.h"
 
 Global* G::O = nullptr;
+
+namespace {
+
+template <auto Member>
+engine::Component* ServiceIn(const Global& hub) {
+    return (hub.*Member).Get();
+}
+
+// The services the console reaches as G.O.<field>, in the hub's order.
+const std::pair<const char*, engine::Component* (*)(const Global&)> kServices[] = {
+    {"Settings", &ServiceIn<&Global::Settings>},
+    {"Variables", &ServiceIn<&Global::Variables>},
+    {"Dictionary", &ServiceIn<&Global::Dictionary>},
+    {"Metrics", &ServiceIn<&Global::Metrics>},
+    {"L10n", &ServiceIn<&Global::L10n>},
+    {"EventsServer", &ServiceIn<&Global::EventsServer>},
+    {"SceneLoader", &ServiceIn<&Global::SceneLoader>},
+    {"HTTPClient", &ServiceIn<&Global::HTTPClient>},
+};
+
+}  // namespace
 
 // The hub stores itself at creation; a later hub would replace an earlier one.
 void Global::Awake() {
@@ -16,14 +39,8 @@ void Global::Awake() {
 }
 
 engine::Component* Global::ServiceByName(const std::string& field) const {
-    if (field == "Settings") return Settings.Get();
-    if (field == "Variables") return Variables.Get();
-    if (field == "Dictionary") return Dictionary.Get();
-    if (field == "Metrics") return Metrics.Get();
-    if (field == "L10n") return L10n.Get();
-    if (field == "EventsServer") return EventsServer.Get();
-    if (field == "SceneLoader") return SceneLoader.Get();
-    if (field == "Hephaestus") return Hephaestus.Get();
+    for (auto& [name, get] : kServices)
+        if (field == name) return get(*this);
     return nullptr;
 }
 
@@ -35,5 +52,5 @@ RW_COMPONENT(Global) {
         .Field("L10n", &Global::L10n)
         .Field("EventsServer", &Global::EventsServer)
         .Field("SceneLoader", &Global::SceneLoader)
-        .Field("Hephaestus", &Global::Hephaestus);
+        .Field("HTTPClient", &Global::HTTPClient);
 }

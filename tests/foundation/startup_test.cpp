@@ -7,7 +7,9 @@
 
 namespace {
 std::string RunConsole(const std::string& script, const std::string& dataDir) {
-    std::string cmd = "printf '" + script + "' | " ROADWATCH_BINARY " --headless --script - --seed 1 --data-dir " + dataDir + " 2>/dev/null";
+    std::string cmd = "printf '" + script +
+                      "' | " ROADWATCH_BINARY " --headless --script - --seed 1 --data-dir " + dataDir +
+                      " 2>/dev/null";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];

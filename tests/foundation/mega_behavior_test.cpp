@@ -1,0 +1,109 @@
+// The behaviour bases: the shared log format, delayed actions and descendants by name.
+#include <gtest/gtest.h>
+
+#include "foundation/MegaBehavior.h"
+#include "foundation/MegaObject.h"
+#include "tests/foundation/hub_fixture.h"
+
+using engine::GameObject;
+using engine::World;
+
+namespace {
+
+class Mega : public foundationtest::HubTest {
+protected:
+    GameObject* Child(const std::string& name, GameObject* parent) {
+        GameObject* o = World::Current().CreateObject(name);
+        o->transform()->SetParent(parent->transform());
+        return o;
+    }
+    std::string LastLine() {
+        auto lines = engine::Log::Recent(1);
+        return lines.empty() ? "" : lines.back();
+    }
+};
+
+TEST_F(Mega, PrintJoinsItsPartsAfterTheElementName) {
+    auto* m = World::Current().CreateObject("Radar")->AddComponent<MegaBehavior>();
+    m->print("T", nullptr, "");
+    EXPECT_EQ(LastLine(), "<b>Radar</b>: T, null, ");
+    std::optional<std::string> absent;
+    m->print(std::string("speed"), 42, 2.5, true, absent);
+    EXPECT_EQ(LastLine(), "<b>Radar</b>: speed, 42, 2.5, True, null");
+    m->print("Loading started");
+    EXPECT_EQ(LastLine(), "<b>Radar</b>: Loading started");
+}
+
+TEST_F(Mega, DescendantsByNameLastInTheWalkOrFirstUnderAParent) {
+    GameObject* root = World::Current().CreateObject("Root");
+    auto* m = root->AddComponent<MegaBehavior>();
+    // Depth first, each child before its own children: X(first), X(deep), Y, X(last).
+    GameObject* first = Child("X", root);
+    GameObject* deep = Child("X", first);
+    GameObject* y = Child("Y", root);
+    GameObject* last = Child("X", y);
+
+    EXPECT_EQ(m->GetChild("X"), last);
+    EXPECT_EQ(MegaBehavior::GetChild("X", root), first);
+    EXPECT_EQ(MegaBehavior::GetChild("X", first), deep);
+    EXPECT_EQ(MegaBehavior::GetChild("X", y), last);
+    EXPECT_EQ(MegaBehavior::GetChild("Root", root), nullptr) << "the parent itself is not searched";
+    EXPECT_EQ(MegaBehavior::GetChild("X", nullptr), nullptr);
+    EXPECT_EQ(m->GetChild("Z"), nullptr);
+    try {
+        m->GetChild<MegaObject>("Z");
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "No child with name 'Z'");
+    }
+}
+
+TEST_F(Mega, TheNameMapIsBuiltOnFirstUseAndRefreshedOnRequest) {
+    GameObject* root = World::Current().CreateObject("Root");
+    auto* m = root->AddComponent<MegaBehavior>();
+    GameObject* a = Child("A", root);
+    EXPECT_EQ(m->GetChild("A"), a);
+    GameObject* b = Child("B", root);
+    EXPECT_EQ(m->GetChild("B"), nullptr) << "added after the map was built";
+    m->UpdateChildren();
+    EXPECT_EQ(m->GetChild("B"), b);
+
+    engine::Destroy(a);
+    coretest::RunFrames(1);
+    m->UpdateChildren();
+    EXPECT_EQ(m->GetChild("A"), nullptr) << "a stale entry reads as none once its element is gone";
+}
+
+TEST_F(Mega, MegaChildrenGetAMegaObjectOnce) {
+    GameObject* root = World::Current().CreateObject("Root");
+    auto* m = root->AddComponent<MegaBehavior>();
+    GameObject* panel = Child("Panel", root);
+    GameObject* label = Child("Label", panel);
+    MegaObject* megaLabel = m->GetMegaChild("Label");
+    ASSERT_NE(megaLabel, nullptr);
+    EXPECT_EQ(megaLabel->gameObject(), label);
+    EXPECT_EQ(m->GetMegaChild("Label"), megaLabel);
+    EXPECT_EQ(label->GetComponents<MegaObject>().size(), 1u);
+    EXPECT_EQ(MegaBehavior::GetMegaChild("Label", panel), megaLabel);
+    EXPECT_EQ(m->GetMegaChild("Nothing"), nullptr);
+
+    auto* top = panel->AddComponent<MegaObject>();
+    auto& map = top->megaChildren();
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.at("Label").Get(), megaLabel);
+    EXPECT_EQ(top->megaObject(), top);
+}
+
+TEST_F(Mega, PerformWithDelayCallsOnceAfterTheDelay) {
+    auto* m = World::Current().CreateObject("Timer")->AddComponent<MegaBehavior>();
+    int calls = 0;
+    EXPECT_NE(m->PerformWithDelay(0.5f, [&] { ++calls; }), 0);
+    coretest::RunFrames(29);
+    EXPECT_EQ(calls, 0);
+    coretest::RunFrames(1);
+    EXPECT_EQ(calls, 1);
+    coretest::RunFrames(60);
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
