@@ -6,6 +6,7 @@
 #include "data/LocalizationManager.h"
 #include "foundation/EventsServer.h"
 #include "foundation/SceneLoader.h"
+#include "inspection/Hephaestus.h"
 #include "platform/reflection.h"
 #include "services/HTTPClient.h"
 
@@ -27,6 +28,7 @@ const std::pair<const char*, engine::Component* (*)(const Global&)> kServices[] 
     {"L10n", &ServiceIn<&Global::L10n>},
     {"EventsServer", &ServiceIn<&Global::EventsServer>},
     {"SceneLoader", &ServiceIn<&Global::SceneLoader>},
+    {"Hephaestus", &ServiceIn<&Global::Hephaestus>},
     {"HTTPClient", &ServiceIn<&Global::HTTPClient>},
 };
 
@@ -52,5 +54,6 @@ RW_COMPONENT(Global) {
         .Field("L10n", &Global::L10n)
         .Field("EventsServer", &Global::EventsServer)
         .Field("SceneLoader", &Global::SceneLoader)
+        .Field("Hephaestus", &Global::Hephaestus)
         .Field("HTTPClient", &Global::HTTPClient);
 }
