@@ -28,12 +28,17 @@ RW_COMPONENT(EventsServer) {
     r.Field("debugTrace", &EventsServer::debugTrace)
         .Field("quietTraceDevices", &EventsServer::quietTraceDevices)
         .Field("quietWaypointDevices", &EventsServer::quietWaypointDevices)
-        .Operation("InvokeTestEvent", 1, [](EventsServer& s, const std::vector<engine::json>& args) -> engine::json {
-            TestEvent e;
-            e.phase = args.at(0).is_string() ? args.at(0).get<std::string>() : args.at(0).dump();
-            s.Invoke(e);
-            return nullptr;
-        });
+        .Operation("InvokeTestEvent", 1,
+                   [](EventsServer& s, const std::vector<engine::json>& args) -> engine::json {
+                       TestEvent e;
+                       e.phase = args.at(0).is_string() ? args.at(0).get<std::string>() : args.at(0).dump();
+                       s.Invoke(e);
+                       return nullptr;
+                   });
 }
-RW_COMPONENT(PlayerEventHost) { r.Field("invoker", &PlayerEventHost::invoker); }
-RW_COMPONENT(TestEventHost) { r.Field("invoker", &TestEventHost::invoker); }
+RW_COMPONENT(PlayerEventHost) {
+    r.Field("invoker", &PlayerEventHost::invoker);
+}
+RW_COMPONENT(TestEventHost) {
+    r.Field("invoker", &TestEventHost::invoker);
+}

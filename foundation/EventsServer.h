@@ -24,7 +24,9 @@ public:
     engine::Ref<engine::GameObject> invoker;
 
     void Awake() override {
-        if (!invoker) throw EventsServerException(std::string("Invoker is not defined for event '") + T::TypeName + "'");
+        if (!invoker)
+            throw EventsServerException(std::string("Invoker is not defined for event '") + T::TypeName +
+                                        "'");
     }
 };
 
@@ -78,7 +80,8 @@ private:
     template <class T>
     EventHost<T>& Host() {
         auto* host = GetComponent<typename HostOf<T>::type>();
-        if (!host) throw EventsServerException(std::string("Event host of ") + T::TypeName + " is not detected");
+        if (!host)
+            throw EventsServerException(std::string("Event host of ") + T::TypeName + " is not detected");
         return *host;
     }
     void Trace(const std::string& typeName, const GameEvent& event) const;

@@ -85,7 +85,9 @@ MegaObject* EnsureMegaObject(GameObject* element) {
     return element->AddComponent<MegaObject>();
 }
 
-MegaObject* MegaBehavior::GetMegaChild(const std::string& name) { return EnsureMegaObject(GetChild(name)); }
+MegaObject* MegaBehavior::GetMegaChild(const std::string& name) {
+    return EnsureMegaObject(GetChild(name));
+}
 
 MegaObject* MegaBehavior::GetMegaChild(const std::string& name, GameObject* parent) {
     return EnsureMegaObject(GetChild(name, parent));

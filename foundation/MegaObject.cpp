@@ -34,19 +34,41 @@ std::map<std::string, engine::Ref<MegaObject>>& MegaObject::megaChildren() {
     return *megaChildren_;
 }
 
-engine::RectTransform* MegaObject::rectTransform() { return Cached<engine::RectTransform>(); }
+engine::RectTransform* MegaObject::rectTransform() {
+    return Cached<engine::RectTransform>();
+}
 engine::Rect MegaObject::rect() {
     auto* r = rectTransform();
     return r ? r->rect() : engine::Rect{};
 }
-engine::CanvasGroup* MegaObject::canvasGroup() { return Cached<engine::CanvasGroup>(); }
-engine::Image* MegaObject::image() { return Cached<engine::Image>(); }
-engine::RawImage* MegaObject::rawImage() { return Cached<engine::RawImage>(); }
-engine::Text* MegaObject::textMesh() { return Cached<engine::Text>(); }
-engine::Animation* MegaObject::animation() { return Cached<engine::Animation>(); }
-engine::Animator* MegaObject::animator() { return Cached<engine::Animator>(); }
-engine::Button* MegaObject::button() { return Cached<engine::Button>(); }
-engine::Mask* MegaObject::mask() { return Cached<engine::Mask>(); }
-engine::ParticleSystem* MegaObject::particleSystem() { return Cached<engine::ParticleSystem>(); }
+engine::CanvasGroup* MegaObject::canvasGroup() {
+    return Cached<engine::CanvasGroup>();
+}
+engine::Image* MegaObject::image() {
+    return Cached<engine::Image>();
+}
+engine::RawImage* MegaObject::rawImage() {
+    return Cached<engine::RawImage>();
+}
+engine::Text* MegaObject::textMesh() {
+    return Cached<engine::Text>();
+}
+engine::Animation* MegaObject::animation() {
+    return Cached<engine::Animation>();
+}
+engine::Animator* MegaObject::animator() {
+    return Cached<engine::Animator>();
+}
+engine::Button* MegaObject::button() {
+    return Cached<engine::Button>();
+}
+engine::Mask* MegaObject::mask() {
+    return Cached<engine::Mask>();
+}
+engine::ParticleSystem* MegaObject::particleSystem() {
+    return Cached<engine::ParticleSystem>();
+}
 
-RW_COMPONENT(MegaObject) { r.Base<MegaBehavior>(); }
+RW_COMPONENT(MegaObject) {
+    r.Base<MegaBehavior>();
+}

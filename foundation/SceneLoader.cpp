@@ -101,16 +101,24 @@ int SceneLoader::AddOnSceneChanged(SceneChanged listener) {
     onSceneChanged_[nextListenerId_] = std::move(listener);
     return nextListenerId_++;
 }
-void SceneLoader::RemoveOnSceneChanged(int id) { onSceneChanged_.erase(id); }
+void SceneLoader::RemoveOnSceneChanged(int id) {
+    onSceneChanged_.erase(id);
+}
 int SceneLoader::AddProgressListener(ProgressListener listener) {
     progressListeners_[nextListenerId_] = std::move(listener);
     return nextListenerId_++;
 }
-void SceneLoader::RemoveProgressListener(int id) { progressListeners_.erase(id); }
+void SceneLoader::RemoveProgressListener(int id) {
+    progressListeners_.erase(id);
+}
 
-void SceneLoader::OnDestroy() { StopListening(); }
+void SceneLoader::OnDestroy() {
+    StopListening();
+}
 
-RW_COMPONENT(LoadingSceneAgent) { r.Base<MegaBehavior>(); }
+RW_COMPONENT(LoadingSceneAgent) {
+    r.Base<MegaBehavior>();
+}
 RW_COMPONENT(SceneLoader) {
     r.Base<MegaBehavior>()
         .Field("loadingSceneName", &SceneLoader::loadingSceneName)
@@ -118,7 +126,9 @@ RW_COMPONENT(SceneLoader) {
         .Field("unloadLoadingScene", &SceneLoader::unloadLoadingScene)
         .Field("prevSceneName", &SceneLoader::prevSceneName)
         .Field("nextSceneName", &SceneLoader::nextSceneName)
-        .Property<bool>("busy", [](const SceneLoader& s) { return s.busy(); }, nullptr)
-        .Property<float>("progress", [](const SceneLoader& s) { return s.loading.progress; }, nullptr)
+        .Property<bool>(
+            "busy", [](const SceneLoader& s) { return s.busy(); }, nullptr)
+        .Property<float>(
+            "progress", [](const SceneLoader& s) { return s.loading.progress; }, nullptr)
         .Operation("Load", &SceneLoader::Load);
 }

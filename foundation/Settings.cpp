@@ -2,7 +2,9 @@
 
 #include "platform/reflection.h"
 
-RW_STRUCT(Settings::Ads) { r.Field("checksForAds", &Settings::Ads::checksForAds); }
+RW_STRUCT(Settings::Ads) {
+    r.Field("checksForAds", &Settings::Ads::checksForAds);
+}
 
 RW_COMPONENT(Settings) {
     r.Field("appVersion", &Settings::appVersion)

@@ -7,7 +7,9 @@
 #include "platform/log.h"
 #include "platform/reflection.h"
 
-void DoNotDestroy::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void DoNotDestroy::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+}
 
 void LockRemover::Awake() {
     engine::Application::vSyncCount = 0;
@@ -28,5 +30,6 @@ void onGlobalsLoaded::Start() {
 RW_COMPONENT(DoNotDestroy) {}
 RW_COMPONENT(LockRemover) {}
 RW_COMPONENT(onGlobalsLoaded) {
-    r.Field("nextSceneIndex", &onGlobalsLoaded::nextSceneIndex).Field("scenesIndexes", &onGlobalsLoaded::scenesIndexes);
+    r.Field("nextSceneIndex", &onGlobalsLoaded::nextSceneIndex)
+        .Field("scenesIndexes", &onGlobalsLoaded::scenesIndexes);
 }

@@ -20,8 +20,20 @@ public:
 };
 
 enum class SceneIndex {
-    Scene0 = 0, Scene1, Scene2, Scene3, Scene4, Scene5, Scene6,
-    Scene7, Scene8, Scene9, Scene10, Scene11, Scene12, Scene13
+    Scene0 = 0,
+    Scene1,
+    Scene2,
+    Scene3,
+    Scene4,
+    Scene5,
+    Scene6,
+    Scene7,
+    Scene8,
+    Scene9,
+    Scene10,
+    Scene11,
+    Scene12,
+    Scene13
 };
 
 // Loads the first game scene when it starts.

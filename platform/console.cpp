@@ -12,7 +12,9 @@ void Console::Register(const std::string& name, const std::string& usage, Handle
     Table()[name] = Command{usage, std::move(handler)};
 }
 
-const std::map<std::string, Console::Command>& Console::Commands() { return Table(); }
+const std::map<std::string, Console::Command>& Console::Commands() {
+    return Table();
+}
 
 std::vector<std::string> Console::Split(const std::string& line) {
     std::vector<std::string> words;

@@ -33,7 +33,11 @@ std::string Paths::BuiltContent() {
     return ROADWATCH_BUILT_CONTENT_DIR;
 }
 
-void Paths::SetContent(const std::string& dir) { ContentOverride() = dir; }
-void Paths::SetBuiltContent(const std::string& dir) { BuiltOverride() = dir; }
+void Paths::SetContent(const std::string& dir) {
+    ContentOverride() = dir;
+}
+void Paths::SetBuiltContent(const std::string& dir) {
+    BuiltOverride() = dir;
+}
 
 }  // namespace engine

@@ -7,14 +7,18 @@ std::mt19937_64& Random::Engine() {
     return engine;
 }
 
-void Random::InitState(uint64_t seed) { Engine().seed(seed); }
+void Random::InitState(uint64_t seed) {
+    Engine().seed(seed);
+}
 
 int Random::RangeInclusive(int a, int b) {
     if (b < a) return a;
     return std::uniform_int_distribution<int>(a, b)(Engine());
 }
 
-int Random::Range(int a, int b) { return b <= a ? a : RangeInclusive(a, b - 1); }
+int Random::Range(int a, int b) {
+    return b <= a ? a : RangeInclusive(a, b - 1);
+}
 
 float Random::Range(float a, float b) {
     if (b <= a) return a;
@@ -24,6 +28,8 @@ float Random::Range(float a, float b) {
     return a + (b - a) * (static_cast<float>(k) / static_cast<float>(kSteps));
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace engine

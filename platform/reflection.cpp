@@ -128,7 +128,8 @@ json CallOperation(Component* component, const std::string& op, const std::vecto
 
 Color ParseColor(const json& j) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                j.size() == 4 ? j[3].get<float>() : 1.0f};
     }
     if (j.is_string()) {
         std::string s = j.get<std::string>();
@@ -156,7 +157,8 @@ std::string ColorToHex(Color c) {
 std::string ObjectPath(const GameObject* object) {
     if (!object) return "";
     std::string path = object->name;
-    for (const Transform* t = object->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+    for (const Transform* t = object->transform()->parent(); t; t = t->parent())
+        path = t->gameObject()->name + "/" + path;
     return path;
 }
 
