@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/json.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +139,12 @@ TEST_F(Executable, TheConsoleAnswersEveryCommandAndGoesOnAfterErrors) {
         else
             EXPECT_NE(answers[i].find(script[i].answer), std::string::npos) << script[i].command << "\n"
                                                                             << answers[i];
+    }
+    // The hub's object is kept across every change of scene.
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (std::string(script[i].command) != "scene") continue;
+        auto kept = engine::json::parse(answers[i]).value("kept", engine::json::array());
+        EXPECT_NE(std::find(kept.begin(), kept.end(), "Global"), kept.end()) << answers[i];
     }
 }
 
