@@ -14,6 +14,7 @@
 namespace {
 
 using inspectiontest::GeneratorTest;
+using inspectiontest::kSeed;
 
 const std::vector<int> kPreRolled = {40, 41, 42, 43, 44, 66, 67, 68, 69};
 const std::vector<int> kPermitIssues = {66, 67, 68, 69};

@@ -70,10 +70,11 @@ inline engine::json ShippedGeneratorFields() {
     return nullptr;
 }
 
+// The seed of every generator test.
+constexpr uint64_t kSeed = 20261223;
+
 class GeneratorTest : public ::testing::Test {
 protected:
-    static constexpr uint64_t kSeed = 20261223;
-
     ShippedData& shipped = ShippedData::Get();
     DataManager& dictionary = *shipped.dictionary;
     datatest::TempDir dir;
