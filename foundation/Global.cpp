@@ -9,6 +9,7 @@
 #include "inspection/Hephaestus.h"
 #include "platform/reflection.h"
 #include "services/HTTPClient.h"
+#include "services/SimpleAudioManager.h"
 
 Global* G::O = nullptr;
 
@@ -28,6 +29,7 @@ const std::pair<const char*, engine::Component* (*)(const Global&)> kServices[] 
     {"L10n", &ServiceIn<&Global::L10n>},
     {"EventsServer", &ServiceIn<&Global::EventsServer>},
     {"SceneLoader", &ServiceIn<&Global::SceneLoader>},
+    {"SimpleAudioManager", &ServiceIn<&Global::SimpleAudioManager>},
     {"Hephaestus", &ServiceIn<&Global::Hephaestus>},
     {"HTTPClient", &ServiceIn<&Global::HTTPClient>},
 };
@@ -54,6 +56,7 @@ RW_COMPONENT(Global) {
         .Field("L10n", &Global::L10n)
         .Field("EventsServer", &Global::EventsServer)
         .Field("SceneLoader", &Global::SceneLoader)
+        .Field("SimpleAudioManager", &Global::SimpleAudioManager)
         .Field("Hephaestus", &Global::Hephaestus)
         .Field("HTTPClient", &Global::HTTPClient);
 }

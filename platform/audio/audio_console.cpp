@@ -42,6 +42,27 @@ SilentAudioDevice& Tracker() {
     return *s;
 }
 
+// The latest `count` voices started, oldest first.
+json Played(size_t count) {
+    const auto& history = Tracker().Played();
+    json list = json::array();
+    size_t from = history.size() > count ? history.size() - count : 0;
+    for (size_t i = from; i < history.size(); ++i) list.push_back(ToJson(history[i]));
+    return {{"played", list}};
+}
+
+size_t CountArgument(const std::string& text) {
+    try {
+        size_t used = 0;
+        long n = std::stol(text, &used);
+        if (used != text.size() || n <= 0) throw std::invalid_argument(text);
+        return static_cast<size_t>(n);
+    } catch (const std::exception&) {
+        throw ConsoleError("N must be a positive whole number, got '" + text + "'");
+    }
+}
+
+constexpr size_t kDefaultCount = 20;
 const char* kUsage = "audio playing | audio played [N] | audio clips | audio device";
 
 const bool registered = [] {
@@ -54,25 +75,13 @@ const bool registered = [] {
             for (auto& r : Tracker().Playing()) list.push_back(ToJson(r));
             return {{"playing", list}};
         }
-        if (a[0] == "played" && a.size() <= 2) {
-            size_t count = 20;
-            if (a.size() == 2) {
-                try {
-                    size_t used = 0;
-                    long n = std::stol(a[1], &used);
-                    if (used != a[1].size() || n <= 0) throw std::invalid_argument(a[1]);
-                    count = static_cast<size_t>(n);
-                } catch (const std::exception&) {
-                    throw ConsoleError("N must be a positive whole number, got '" + a[1] + "'");
-                }
-            }
-            const auto& history = Tracker().Played();
-            json list = json::array();
-            size_t from = history.size() > count ? history.size() - count : 0;
-            for (size_t i = from; i < history.size(); ++i) list.push_back(ToJson(history[i]));
-            return {{"played", list}};
-        }
+        if (a[0] == "played" && a.size() <= 2)
+            return Played(a.size() == 2 ? CountArgument(a[1]) : kDefaultCount);
         throw ConsoleError(std::string("usage: ") + kUsage);
+    });
+    Console::Register("sounds", "sounds [N]", [](const std::vector<std::string>& a) -> json {
+        if (a.size() > 1) throw ConsoleError("usage: sounds [N]");
+        return Played(a.size() == 1 ? CountArgument(a[0]) : kDefaultCount);
     });
     return true;
 }();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "platform/reflection.h"
 #include "platform/scene_manager.h"
 #include "tests/platform/audio_fixture.h"
@@ -178,6 +179,31 @@ TEST_F(AudioSourceTest, HistoryKeepsTheLatestVoices) {
     Run(kFrame);
     EXPECT_TRUE(Device().Playing().empty());
     EXPECT_EQ(Device().Played().back().state, VoiceRecord::State::Finished);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioSourceTest, TheConsoleListsWhatPlayedAndPlays) {
+    AudioSource* s = MakeSource("Radio", MakeClip("news", 0.2));
+    s->Play();
+    Run(0.3);
+    s->clip = MakeClip("song", 2.0);
+    s->Play();
+    auto answer = engine::Console::Execute("sounds");
+    ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    ASSERT_EQ(answer["played"].size(), 2u);
+    EXPECT_EQ(answer["played"][0]["clip"], "news");
+    EXPECT_EQ(answer["played"][0]["state"], "finished");
+    EXPECT_EQ(answer["played"][0]["source"], "Radio");
+    EXPECT_NEAR(answer["played"][0]["playedFor"].get<double>(), 0.2, 0.02);
+    EXPECT_EQ(answer["played"][1]["state"], "playing");
+    EXPECT_EQ(engine::Console::Execute("sounds 1")["played"].size(), 1u);
+    EXPECT_EQ(engine::Console::Execute("audio playing")["playing"][0]["clip"], "song");
+    EXPECT_EQ(engine::Console::Execute("audio device")["device"], "silent");
+    for (const char* bad : {"sounds 0", "sounds x", "sounds 1 2", "audio", "audio loud"})
+        EXPECT_FALSE(engine::Console::Execute(bad)["ok"].get<bool>()) << bad;
 }
 
 }  // namespace
