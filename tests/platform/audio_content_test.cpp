@@ -129,6 +129,31 @@ TEST_F(GameSounds, EachSoundsLikeItsName) {
     EXPECT_GT(answer.PowerAt(2100), 100 * answer.PowerAt(1500));
     EXPECT_LT(Span(Clip("modem"), 2.0, 2.6).ShareBelow(1000), 0.6);
 
+    // The chime of a report goes up a fourth, E6 to A6.
+    const AudioClip& chime = Clip("message1");
+    EXPECT_GT(Span(chime, 0.01, 0.12).PowerAt(1318.5), 20 * Span(chime, 0.01, 0.12).PowerAt(1760));
+    EXPECT_GT(Span(chime, 0.16, 0.3).PowerAt(1760), 5 * Span(chime, 0.16, 0.3).PowerAt(1318.5));
+
+    // The fanfare climbs C5, E5, G5; the siren swings between its two tones.
+    const AudioClip& fanfare = Clip("game_start_1");
+    const double notes[] = {523.25, 659.25, 783.99}, beat = 60.0 / 180;
+    for (int i = 1; i < 3; ++i) {
+        Span step{fanfare, i * beat / 2 + 0.03, (i + 1) * beat / 2};
+        EXPECT_GT(step.PowerAt(notes[i]), 10 * step.PowerAt(notes[i - 1])) << notes[i];
+    }
+    const AudioClip& siren = Clip("game_start_2");
+    EXPECT_GT(Span(siren, 0.02, 0.2).PowerAt(960), 20 * Span(siren, 0.02, 0.2).PowerAt(770));
+    EXPECT_GT(Span(siren, 0.28, 0.45).PowerAt(770), 20 * Span(siren, 0.28, 0.45).PowerAt(960));
+
+    // A drift squeals above the road's hiss; a click is over almost at once; the switch clacks
+    // and its echo follows.
+    EXPECT_LT(Span{Clip("car_drift")}.ShareBelow(700), 0.4);
+    const AudioClip& click = Clip("click");
+    EXPECT_GT(Span(click, 0, 0.012).Rms(), 5 * Span(click, 0.02, click.length()).Rms());
+    const AudioClip& clack = Clip("switch");
+    double echo = Span(clack, 0.055, 0.07).Rms(), between = Span(clack, 0.04, 0.052).Rms();
+    EXPECT_GT(echo, 1.5 * between);
+
     // The blaster dives from high to low.
     const AudioClip& blaster = Clip("blaster");
     EXPECT_GT(Span(blaster, 0.0, 0.04).CrossingRate(), 3 * Span(blaster, 0.15, 0.22).CrossingRate());
