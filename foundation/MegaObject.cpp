@@ -11,6 +11,8 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "ui/ScrollTable.h"
+#include "ui/SpritesCollection.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -67,6 +69,12 @@ engine::Mask* MegaObject::mask() {
 }
 engine::ParticleSystem* MegaObject::particleSystem() {
     return Cached<engine::ParticleSystem>();
+}
+ScrollTable* MegaObject::scrollTable() {
+    return Cached<ScrollTable>();
+}
+SpritesCollection* MegaObject::spritesCollection() {
+    return Cached<SpritesCollection>();
 }
 
 RW_COMPONENT(MegaObject) {

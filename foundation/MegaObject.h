@@ -21,6 +21,8 @@ class Button;
 class Mask;
 class ParticleSystem;
 }  // namespace engine
+class ScrollTable;
+class SpritesCollection;
 
 class MegaObject : public MegaBehavior {
 public:
@@ -28,14 +30,12 @@ public:
     std::map<std::string, engine::Ref<MegaObject>>& megaChildren();
     void UpdateMegaChildren();
 
-    // The element's component of a kind, looked up once and kept; null when it has none.
+    // The element's component of a kind, looked up once found and kept; null while it has none.
     template <class T>
     T* Cached() {
-        auto it = cache_.find(typeid(T));
-        if (it != cache_.end()) return static_cast<T*>(it->second.Get());
-        T* c = GetComponent<T>();
-        cache_[typeid(T)] = engine::Ref<engine::Component>(c);
-        return c;
+        engine::Ref<engine::Component>& slot = cache_[typeid(T)];
+        if (!slot) slot = GetComponent<T>();
+        return static_cast<T*>(slot.Get());
     }
 
     // The element's display parts.
@@ -50,6 +50,8 @@ public:
     engine::Button* button();
     engine::Mask* mask();
     engine::ParticleSystem* particleSystem();
+    ScrollTable* scrollTable();
+    SpritesCollection* spritesCollection();
 
 private:
     std::optional<std::map<std::string, engine::Ref<MegaObject>>> megaChildren_;

@@ -3,7 +3,13 @@
 
 #include "foundation/MegaBehavior.h"
 #include "foundation/MegaObject.h"
+#include "foundation/MegaUtils.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/foundation/hub_fixture.h"
+#include "ui/SpritesCollection.h"
 
 using engine::GameObject;
 using engine::World;
@@ -104,6 +110,72 @@ TEST_F(Mega, PerformWithDelayCallsOnceAfterTheDelay) {
     EXPECT_EQ(calls, 1);
     coretest::RunFrames(60);
     EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class MegaParts : public foundationtest::HubTest {};
+
+TEST_F(MegaParts, DisplayPartsAreLookedUpOnceFoundAndReadNullOnceGone) {
+    GameObject* o = World::Current().CreateObject("Element");
+    auto* mega = o->AddComponent<MegaObject>();
+    EXPECT_EQ(mega->image(), nullptr);
+    EXPECT_EQ(mega->scrollTable(), nullptr);
+    auto* image = o->AddComponent<engine::Image>();
+    auto* sprites = o->AddComponent<SpritesCollection>();
+    EXPECT_EQ(mega->image(), image) << "a part added later is found";
+    EXPECT_EQ(mega->spritesCollection(), sprites);
+    EXPECT_EQ(mega->megaObject(), mega);
+    World::Current().DestroyImmediate(image);
+    EXPECT_EQ(mega->image(), nullptr) << "the kept reference does not dangle";
+}
+
+TEST_F(MegaParts, SizeComesFromTheLayoutRectangleThenTheMeshElseZero) {
+    GameObject* panel = World::Current().CreateObject("Panel");
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {300, 120};
+    GameObject* box = World::Current().CreateObject("Box");
+    auto* filter = box->AddComponent<engine::MeshFilter>();
+    filter->primitive = "box";
+    filter->size = {2, 4, 6};
+    box->AddComponent<engine::MeshRenderer>();
+    GameObject* empty = World::Current().CreateObject("Empty");
+    auto* measurer = empty->AddComponent<MegaBehavior>();
+
+    engine::Vec3 s = measurer->GetSize(panel);
+    EXPECT_FLOAT_EQ(s.x, 300);
+    EXPECT_FLOAT_EQ(s.y, 120);
+    EXPECT_FLOAT_EQ(s.z, 0);
+    s = measurer->GetSize(box);
+    EXPECT_FLOAT_EQ(s.x, 2);
+    EXPECT_FLOAT_EQ(s.y, 4);
+    EXPECT_FLOAT_EQ(s.z, 6);
+    s = measurer->size();
+    EXPECT_FLOAT_EQ(s.x + s.y + s.z, 0);
+    s = measurer->GetSize(nullptr);
+    EXPECT_FLOAT_EQ(s.x + s.y + s.z, 0);
+}
+
+TEST_F(MegaParts, AdjustImageSizeFillsTheCanvasHeightAndAtLeastItsWidth) {
+    GameObject* canvas = World::Current().CreateObject("Canvas");
+    auto* canvasRect = canvas->AddComponent<engine::RectTransform>();
+    canvasRect->sizeDelta = {400, 400};
+    GameObject* picture = World::Current().CreateObject("Picture");
+    auto* imageRect = picture->AddComponent<engine::RectTransform>();
+    imageRect->sizeDelta = {100, 200};
+    picture->transform()->localScale = {1, 1, 7};
+
+    ::Mega::Utils::adjustImageSize(imageRect, canvasRect);
+    engine::Vec3 scale = picture->transform()->localScale;
+    EXPECT_FLOAT_EQ(scale.x, 4);
+    EXPECT_FLOAT_EQ(scale.y, 2);
+    EXPECT_FLOAT_EQ(scale.z, 7);
+
+    ::Mega::Utils::adjustImageSize(nullptr, canvasRect);
+    ::Mega::Utils::adjustImageSize(imageRect, nullptr);
+    EXPECT_FLOAT_EQ(picture->transform()->localScale.x, 4) << "an absent side changes nothing";
 }
 
 }  // namespace
