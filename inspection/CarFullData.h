@@ -3,6 +3,7 @@
 
 #include "inspection/DriverData.h"
 #include "inspection/VehicleData.h"
+#include "platform/json.h"
 
 struct CarFullData {
     int checksNumber = 0;  // declared, never filled
@@ -10,3 +11,6 @@ struct CarFullData {
     DriverData driverData;
     VehicleData vehicleData;
 };
+
+// The car as the automation console shows it: every field, the dictionary row by its id.
+engine::json ToJson(const CarFullData& car);

@@ -374,11 +374,68 @@ CarFullData Hephaestus::GenerateCarData(int carDictType, int speed, int passedIs
     return car;
 }
 
+engine::json ToJson(const CarFullData& car) {
+    const Driver& p = car.driverData.driverDictData;
+    const DriverData& d = car.driverData;
+    const VehicleData& v = car.vehicleData;
+    engine::json issueTypes = engine::json::object();
+    for (const auto& [type, id] : v.knownIssuesTypes) issueTypes[std::to_string(type)] = id;
+    return {{"checksNumber", car.checksNumber},
+            {"speed", car.speed},
+            {"driverData",
+             {{"driverDictData",
+               {{"id", p.id},
+                {"car_type", p.car_type},
+                {"pic", p.pic},
+                {"photo", p.photo},
+                {"pdaPhoto", p.pdaPhoto},
+                {"pdaPhotoRandom", p.pdaPhotoRandom},
+                {"photoRandom", p.photoRandom},
+                {"sex", p.sex},
+                {"nationality", p.nationality},
+                {"name", p.name},
+                {"surname", p.surname}}},
+              {"licenseValid", d.licenseValid},
+              {"licenseNumber", d.licenseNumber},
+              {"docNumber", d.docNumber},
+              {"insDocNumber", d.insDocNumber},
+              {"insuranceValid", d.insuranceValid},
+              {"licenseCategories", d.licenseCategories},
+              {"unpaidFines", d.unpaidFines},
+              {"alcoValue", d.alcoValue},
+              {"isForeign", d.isForeign}}},
+            {"vehicleData",
+             {{"carDictID", v.carDictID},
+              {"catIndex", v.catIndex},
+              {"catType", v.catType},
+              {"carYear", v.carYear},
+              {"carSpeed", v.carSpeed},
+              {"plateNumber", v.plateNumber},
+              {"vinNumber", v.vinNumber},
+              {"color", v.color},
+              {"colorRGB", engine::ColorToHex(v.colorRGB)},
+              {"knownIssues", v.knownIssues},
+              {"knownIssuesTypes", issueTypes},
+              {"knownIssuesRendered", v.knownIssuesRendered},
+              {"allIssues", v.allIssues},
+              {"issuesStopList", v.issuesStopList}}}};
+}
+
 RW_COMPONENT(Hephaestus) {
     r.Field("validPlateLetters", &Hephaestus::validPlateLetters)
         .Field("validVinLetters", &Hephaestus::validVinLetters)
         .Field("regionsArray", &Hephaestus::regionsArray)
         .Field("catTypes", &Hephaestus::catTypes)
         .Field("faceSprites", &Hephaestus::faceSprites)
-        .Field("pdaSprites", &Hephaestus::pdaSprites);
+        .Field("pdaSprites", &Hephaestus::pdaSprites)
+        .Operation("GenerateCarData", 3,
+                   [](Hephaestus& h, const std::vector<engine::json>& args) {
+                       return ToJson(h.GenerateCarData(args.at(0).get<int>(), args.at(1).get<int>(),
+                                                       args.at(2).get<int>()));
+                   })
+        .Operation("GenRandomPlate", &Hephaestus::GenRandomPlate)
+        .Operation("GenRandomVIN", &Hephaestus::GenRandomVIN)
+        .Operation("GenRandomDocNumber", &Hephaestus::GenRandomDocNumber)
+        .Operation("GenRandomCarName", &Hephaestus::GenRandomCarName)
+        .Operation("GetDriverPhotoSprite", &Hephaestus::GetDriverPhotoSprite);
 }

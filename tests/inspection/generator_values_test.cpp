@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "platform/reflection.h"
 #include "platform/ui/sprite_sheet.h"
 #include "tests/inspection/generator_fixture.h"
 
@@ -212,6 +213,30 @@ TEST_F(GeneratorTest, TheSameSeedMakesTheSameCar) {
     EXPECT_EQ(describe(hephaestus.GenerateCarData(CarOfKind(2), 100, 0)), first);
     engine::Random::InitState(8);
     EXPECT_NE(describe(hephaestus.GenerateCarData(CarOfKind(2), 100, 0)), first);
+}
+
+TEST_F(GeneratorTest, TheConsoleGeneratesACarAsJson) {
+    const int model = CarOfKind(Hephaestus::kTaxi);
+    engine::Random::InitState(5);
+    const engine::json shown = engine::CallOperation(&hephaestus, "GenerateCarData", {model, 100, 2});
+    engine::Random::InitState(5);
+    const CarFullData car = hephaestus.GenerateCarData(model, 100, 2);
+    const auto& driver = shown.at("driverData");
+    const auto& vehicle = shown.at("vehicleData");
+    EXPECT_EQ(shown.at("speed"), 100);
+    EXPECT_EQ(vehicle.at("carDictID"), model);
+    EXPECT_EQ(vehicle.at("plateNumber"), car.vehicleData.plateNumber);
+    EXPECT_EQ(vehicle.at("allIssues").get<std::vector<int>>(), car.vehicleData.allIssues);
+    EXPECT_EQ(vehicle.at("issuesStopList").get<std::vector<int>>(), car.vehicleData.issuesStopList);
+    EXPECT_EQ(driver.at("driverDictData").at("surname"), car.driverData.driverDictData.surname);
+    EXPECT_EQ(driver.at("licenseCategories").get<std::vector<int>>(), car.driverData.licenseCategories);
+    EXPECT_EQ(driver.at("alcoValue"), car.driverData.alcoValue);
+
+    EXPECT_EQ(
+        Hephaestus::Characters(engine::CallOperation(&hephaestus, "GenRandomPlate", {}).get<std::string>())
+            .size(),
+        8u);
+    EXPECT_ANY_THROW(engine::CallOperation(&hephaestus, "GenerateCarData", {100000, 100, 0}));
 }
 
 }  // namespace
