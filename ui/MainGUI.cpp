@@ -7,7 +7,7 @@
 #include "ui/ShiftCounters.h"
 
 void MainGUI::Start() {
-    G::O->mainGUI = this;
+    if (G::O) G::O->mainGUI = this;
     auto counters = ShiftCounters::Read();
     if (counters && counters->isTrafficMode) {
         if (barController) barController->gameObject()->SetActive(false);
@@ -24,11 +24,11 @@ void MainGUI::updateBar() {
 }
 
 void MainGUI::onMainScreenButtonClick() {
-    if (G::O->popupGUI) G::O->popupGUI->ShowEndPatrolPopup();
+    if (G::O && G::O->popupGUI) G::O->popupGUI->ShowEndPatrolPopup();
 }
 
 void MainGUI::onClickTestButton() {
-    if (G::O->popupGUI) G::O->popupGUI->ShowCarStopPopup({}, {}, 1, 100, false);
+    if (G::O && G::O->popupGUI) G::O->popupGUI->ShowCarStopPopup({}, {}, 1, 100, false);
 }
 
 RW_COMPONENT(MainGUI) {

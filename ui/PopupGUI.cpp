@@ -11,7 +11,7 @@
 #include "ui/PopupController.h"
 
 void PopupGUI::Start() {
-    G::O->popupGUI = this;
+    if (G::O) G::O->popupGUI = this;
 }
 
 PopupController* PopupGUI::Open(const engine::TemplateRef& windowTemplate,
