@@ -140,6 +140,9 @@ TEST_F(Executable, TheConsoleAnswersEveryCommandAndGoesOnAfterErrors) {
             EXPECT_NE(answers[i].find(script[i].answer), std::string::npos) << script[i].command << "\n"
                                                                             << answers[i];
     }
+    // The log goes to standard error and to a file in the data folder.
+    EXPECT_NE(r.err.find("SETTINGS APPLIED"), std::string::npos);
+    EXPECT_NE(Slurp(dir_ / "data" / "roadwatch.log").find("SETTINGS APPLIED\n"), std::string::npos);
     // The hub's object is kept across every change of scene.
     for (size_t i = 0; i < script.size(); ++i) {
         if (std::string(script[i].command) != "scene") continue;
