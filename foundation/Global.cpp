@@ -10,6 +10,8 @@
 #include "platform/reflection.h"
 #include "services/HTTPClient.h"
 #include "services/SimpleAudioManager.h"
+#include "ui/MainGUI.h"
+#include "ui/PopupGUI.h"
 
 Global* G::O = nullptr;
 
@@ -32,6 +34,8 @@ const std::pair<const char*, engine::Component* (*)(const Global&)> kServices[] 
     {"SimpleAudioManager", &ServiceIn<&Global::SimpleAudioManager>},
     {"Hephaestus", &ServiceIn<&Global::Hephaestus>},
     {"HTTPClient", &ServiceIn<&Global::HTTPClient>},
+    {"mainGUI", &ServiceIn<&Global::mainGUI>},
+    {"popupGUI", &ServiceIn<&Global::popupGUI>},
 };
 
 }  // namespace
@@ -58,5 +62,7 @@ RW_COMPONENT(Global) {
         .Field("SceneLoader", &Global::SceneLoader)
         .Field("SimpleAudioManager", &Global::SimpleAudioManager)
         .Field("Hephaestus", &Global::Hephaestus)
-        .Field("HTTPClient", &Global::HTTPClient);
+        .Field("HTTPClient", &Global::HTTPClient)
+        .Field("mainGUI", &Global::mainGUI)
+        .Field("popupGUI", &Global::popupGUI);
 }
