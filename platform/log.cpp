@@ -1,6 +1,8 @@
 #include "platform/log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -53,10 +55,16 @@ void Log::ClearRecent() {
 }
 
 void Log::OpenFile(const std::string& path) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    std::string failure;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.file) std::fclose(s.file);
+        s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+        if (!path.empty() && !s.file) failure = std::strerror(errno);
+    }
+    // The run goes on without the file; the lines still reach standard error.
+    if (!failure.empty()) Warning("cannot write the log file " + path + ": " + failure);
 }
 
 void Log::SetEcho(bool toStandardError) {

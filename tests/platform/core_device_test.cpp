@@ -164,6 +164,13 @@ TEST_F(DeviceServices, TheLogGoesToStandardErrorAFileAndTheRecentLines) {
     engine::Log::Write("appended");
     engine::Log::OpenFile("");
     EXPECT_EQ(Slurp(file), "first line\nWARNING: careful\nappended\n") << "a later run appends";
+
+    engine::Log::OpenFile((dir_ / "no-such-folder" / "roadwatch.log").string());
+    EXPECT_TRUE(coretest::LogContains("WARNING: cannot write the log file " +
+                                      (dir_ / "no-such-folder" / "roadwatch.log").string() + ": "));
+    engine::Log::Write("still logged");
+    EXPECT_EQ(engine::Log::Recent(1).back(), "still logged");
+    engine::Log::OpenFile("");
 }
 
 TEST(RandomSource, ASeedRepeatsTheDrawsAndRangesIncludeBothEnds) {
