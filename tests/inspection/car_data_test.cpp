@@ -349,14 +349,17 @@ TEST_F(CarData, AWantedDriverIsASuspectAtLarge) {
 }
 
 TEST_F(CarData, WithNobodyAtLargeAWantedCarKeepsItsOrdinaryDriver) {
-    AddSuspect("Caught Already", 1, "man_asia_truck_2");
-    for (const auto& car : WantedCars(50)) {
-        const Driver& d = car.driverData.driverDictData;
-        const auto row = Person(d.id);
-        EXPECT_EQ(d.pic, row->pic);
-        EXPECT_EQ(d.sex, row->sex);
-        EXPECT_TRUE(NameTexts(1, d.sex, d.nationality).count(d.name)) << d.name;
-        EXPECT_TRUE(NameTexts(2, d.sex, d.nationality).count(d.surname)) << d.surname;
+    for (bool caughtOnly : {false, true}) {
+        SCOPED_TRACE(caughtOnly ? "everybody caught" : "an empty wanted list");
+        if (caughtOnly) AddSuspect("Caught Already", 1, "man_asia_truck_2");
+        for (const auto& car : WantedCars(50)) {
+            const Driver& d = car.driverData.driverDictData;
+            const auto row = Person(d.id);
+            EXPECT_EQ(d.pic, row->pic);
+            EXPECT_EQ(d.sex, row->sex);
+            EXPECT_TRUE(NameTexts(1, d.sex, d.nationality).count(d.name)) << d.name;
+            EXPECT_TRUE(NameTexts(2, d.sex, d.nationality).count(d.surname)) << d.surname;
+        }
     }
 }
 
