@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "career/PlayerData.h"
 #include "data/DataManager.h"
 #include "data/LocalizationManager.h"
 #include "foundation/EventsServer.h"
@@ -32,6 +33,7 @@ const std::pair<const char*, engine::Component* (*)(const Global&)> kServices[] 
     {"EventsServer", &ServiceIn<&Global::EventsServer>},
     {"SceneLoader", &ServiceIn<&Global::SceneLoader>},
     {"SimpleAudioManager", &ServiceIn<&Global::SimpleAudioManager>},
+    {"PlayerData", &ServiceIn<&Global::PlayerData>},
     {"Hephaestus", &ServiceIn<&Global::Hephaestus>},
     {"HTTPClient", &ServiceIn<&Global::HTTPClient>},
     {"mainGUI", &ServiceIn<&Global::mainGUI>},
@@ -61,6 +63,7 @@ RW_COMPONENT(Global) {
         .Field("EventsServer", &Global::EventsServer)
         .Field("SceneLoader", &Global::SceneLoader)
         .Field("SimpleAudioManager", &Global::SimpleAudioManager)
+        .Field("PlayerData", &Global::PlayerData)
         .Field("Hephaestus", &Global::Hephaestus)
         .Field("HTTPClient", &Global::HTTPClient)
         .Field("mainGUI", &Global::mainGUI)

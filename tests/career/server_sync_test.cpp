@@ -1,0 +1,114 @@
+// The copy of the profile on the game server: registration, the profile fields in their order,
+// a delivery of money, and failures that change nothing.
+#include <gtest/gtest.h>
+
+#include "platform/device.h"
+#include "tests/career/career_fixture.h"
+
+namespace {
+
+using careertest::CareerTest;
+using careertest::GatewayServer;
+
+constexpr const char* kRegistered = R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":42}"})";
+
+std::string Delivery(int money) {
+    return R"({"result":1,"data":"{\"action\":\"getUserData\",\"delivery\":{\"money\":)" +
+           std::to_string(money) + R"(,\"items\":3}}"})";
+}
+
+class ServerSync : public CareerTest {
+protected:
+    // Waits until the server has seen `count` requests and their answers were handled.
+    void AwaitRequests(size_t count) {
+        FramesUntil([&] { return server.requests().size() >= count; });
+        ASSERT_GE(server.requests().size(), count);
+        for (int i = 0; i < 30; ++i) {
+            coretest::RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    }
+};
+
+TEST_F(ServerSync, RegistersStoresTheIdAndSendsTheProfileOnTheNextTrigger) {
+    server.Reply("registerUser", 200, kRegistered);
+    server.Reply("getUserData", 200, R"({"result":1,"data":"{\"action\":\"getUserData\"}"})");
+    PlayerData& profile = StartGame();
+    AwaitRequests(1);
+    EXPECT_EQ(server.requests()[0],
+              (GatewayServer::Fields{{"action", "registerUser"},
+                                     {"init_version", engine::Device::ApplicationVersion()}}));
+    EXPECT_EQ(profile.id, 42);
+    EXPECT_EQ(Stored("id"), 42);
+    EXPECT_EQ(server.requests().size(), 1u)
+        << "the start registers once, though a new profile's level is migrated";
+
+    Store("patrol_tutorial_step", 3);
+    Store("tasks_completed", 4);
+    Store("shifts_started", 5);
+    Store("chases_started", 6);
+    Store("chases_successful", 2);
+    Metrics().SetVariable("username", "Ivan & Co=1");
+    profile.UpdateVariables();
+    profile.UpdateServerData();
+    AwaitRequests(2);
+    const GatewayServer::Fields expected = {
+        {"action", "getUserData"},
+        {"id", "42"},
+        {"money", std::to_string(Stored("money"))},
+        {"level", "1"},
+        {"tutorial_last", "3"},
+        {"tasks_completed", "4"},
+        {"shifts_started", "5"},
+        {"chases_started", "6"},
+        {"chases_successful", "2"},
+        {"game_version", "1.0.0/ru"},
+        {"username", "Ivan & Co=1"},
+        {"platform", engine::Device::Platform()},
+        {"lang", "English"},
+        {"version", engine::Device::ApplicationVersion()},
+    };
+    EXPECT_EQ(server.requests()[1], expected);
+}
+
+TEST_F(ServerSync, ADeliveryOfMoneyIsAddedAndOneOfZeroChangesNothing) {
+    PlayerData& profile = StartGame();
+    AwaitRequests(1);  // the registration, answered with an error
+    Store("id", 7);
+    Store("money", 100);
+    profile.UpdateVariables();
+    server.Reply("getUserData", 200, Delivery(500));
+    profile.UpdateServerData();
+    AwaitRequests(2);
+    EXPECT_EQ(Stored("money"), 600);
+    EXPECT_EQ(profile.money, 600);
+
+    server.Reply("getUserData", 200, Delivery(0));
+    profile.UpdateServerData();
+    AwaitRequests(3);
+    EXPECT_EQ(Stored("money"), 600);
+    EXPECT_EQ(profile.money, 600);
+}
+
+TEST_F(ServerSync, FailuresAndOddAnswersChangeNothingAndRegistrationIsTriedAgain) {
+    const std::string answers[] = {
+        "",  // HTTP 500 below
+        R"({"result":1,"data":"not json"})",
+        R"({"result":1,"data":"{\"action\":\"registerUser\"}"})",  // no id
+        R"({"result":1,"data":"[1,2]"})",
+        R"({"result":1})",
+    };
+    PlayerData& profile = StartGame();
+    AwaitRequests(1);  // no reply configured: the server answers 500
+    EXPECT_EQ(profile.id, 0);
+    size_t sent = 1;
+    for (const std::string& body : answers) {
+        if (!body.empty()) server.Reply("registerUser", 200, body);
+        profile.UpdateServerData();
+        AwaitRequests(++sent);
+        EXPECT_EQ(server.requests().back()[0].second, "registerUser") << body;
+        EXPECT_EQ(Stored("id"), 0) << body;
+    }
+}
+
+}  // namespace
