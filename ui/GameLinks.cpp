@@ -3,6 +3,7 @@
 #include "foundation/Global.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
+#include "services/SimpleAudioManager.h"
 
 namespace ui {
 
@@ -39,9 +40,7 @@ engine::Component* HubService(const std::string& field) {
 }
 
 void PlaySound(const std::string& name) {
-    engine::Component* audio = HubService("SimpleAudioManager");
-    if (audio && audio == WithOperation(audio->gameObject(), "PlayOneShot"))
-        engine::CallOperation(audio, "PlayOneShot", {name});
+    if (G::O && G::O->SimpleAudioManager) G::O->SimpleAudioManager->PlayOneShot(name);
 }
 
 }  // namespace ui

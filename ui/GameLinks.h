@@ -27,7 +27,8 @@ std::optional<engine::json> CallOn(const engine::GameObject* object, const std::
 // A service of the hub by its field name (G.O.PlayerData, ...); null when there is none.
 engine::Component* HubService(const std::string& field);
 
-// Plays a one-shot sound through the hub's sound service, when the hub has one.
+// Plays a one-shot sound through the hub's sound service (G.O.SimpleAudioManager), when the hub
+// has one.
 void PlaySound(const std::string& name);
 
 }  // namespace ui

@@ -108,6 +108,7 @@ TEST_F(ButtonTest, ASwitchedOffButtonIgnoresPressesButStillActsAndUnlocks) {
 }
 
 TEST_F(ButtonTest, TaskOnClickIsTheOnlyPathInAScrollingList) {
+    AddSoundService();
     Frame();
     button->TaskOnClick();
     Run(0.5f);
@@ -125,6 +126,10 @@ TEST_F(ButtonTest, TaskOnClickIsTheOnlyPathInAScrollingList) {
     Tap(ScreenRect(listed).center());
     Run(0.5f);
     EXPECT_EQ(fired.size(), 1u) << "one tap, one press: the pointer paths stay silent";
+    EXPECT_EQ(LogCount("No such sound: Button"), 1) << "the list's click sound";
+    EXPECT_EQ(LogCount("No such sound: button"), 0);
+    TapButton();
+    EXPECT_EQ(LogCount("No such sound: button"), 1) << "the pointer path's sound";
 }
 
 TEST_F(ButtonTest, ATapThatBecomesAScrollPressesNothing) {

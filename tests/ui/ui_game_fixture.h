@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/scene_file.h"
+#include "services/SimpleAudioManager.h"
 #include "tests/platform/ui_fixture.h"
 
 namespace uigame {
@@ -44,7 +45,8 @@ protected:
 
         metrics_ = std::make_unique<DataManager>();
         metrics_->dataTypesNamespace = "MetricsTypes";
-        metrics_->dataVariablesDeclaration = {{"games_until_traffic", 2, ""}};
+        metrics_->dataVariablesDeclaration = {
+            {"games_until_traffic", 2, ""}, {"sound", 1, ""}, {"music", 0, ""}};
         metrics_->Setup((dir_ / "metrics.bytes").string());
         texts_ = std::make_unique<LocalizationManager>();
         hub_.Settings = &settings_;
@@ -75,6 +77,15 @@ protected:
 
     static void Run(float seconds, float dt = 1.0f / 60.0f) {
         for (float t = 0; t < seconds - 1e-4f; t += dt) World::Current().Frame(dt);
+    }
+    // A sound service on the hub without any clips: every sound played logs its name.
+    void AddSoundService() {
+        hub_.SimpleAudioManager = CreateGameObject("Audio")->AddComponent<::SimpleAudioManager>();
+    }
+    static int LogCount(const std::string& line) {
+        int n = 0;
+        for (auto& l : Log::Recent(500)) n += l == line;
+        return n;
     }
     static bool LogContains(const std::string& text) {
         for (auto& line : Log::Recent(500))

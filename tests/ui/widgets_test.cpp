@@ -364,6 +364,7 @@ TEST_F(WidgetTest, BlockSwitcherClaimsAndPlaysItsClip) {
 
 TEST_F(WidgetTest, DragRelaysItsPhasesAndADraggedCardFollowsTheFinger) {
     using Phase = DraggHandler::DragPhase;
+    AddSoundService();
     Image* slot = MakeImage("Slot", canvas, {300, 300}, {0, 400});
     auto* drop = slot->gameObject()->AddComponent<DropHandler>();
     int drops = 0;
@@ -392,6 +393,7 @@ TEST_F(WidgetTest, DragRelaysItsPhasesAndADraggedCardFollowsTheFinger) {
     Frame();
     EXPECT_EQ(phases, (std::vector<Phase>{Phase::Initialize, Phase::Begin, Phase::Drag, Phase::End}));
     EXPECT_EQ(drops, 1) << "the card let the drop through to the slot under it";
+    EXPECT_EQ(LogCount("No such sound: click"), 1) << "the end of a drag clicks";
     EXPECT_TRUE(card->gameObject()->GetComponent<CanvasGroup>()->blocksRaycasts);
     EXPECT_NEAR(card->transform()->position().y - start.y, 400 - EventSystem::pixelDragThreshold, 50.0f);
     EXPECT_EQ(canvas->transform()->children().back(), card->transform());
