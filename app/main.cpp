@@ -1,9 +1,11 @@
-// The roadwatch executable: command line, then the headless run with the automation console.
+// The roadwatch executable: command line, then the game in a window or the headless run with
+// the automation console.
 #include <fstream>
 #include <iostream>
 
 #include "app/game_runner.h"
 #include "app/options.h"
+#include "app/windowed_run.h"
 #include "platform/device.h"
 
 int main(int argc, char** argv) {
@@ -22,10 +24,11 @@ int main(int argc, char** argv) {
         std::cout << "roadwatch " << engine::Device::ApplicationVersion() << "\n";
         return 0;
     }
-    if (!options.headless) {
-        std::cerr << "roadwatch: this build has no window yet; run with --headless\n";
+    if (options.headless && !options.screenshot.empty()) {
+        std::cerr << "roadwatch: --screenshot needs the window; leave out --headless (under Xvfb if there is no display)\n";
         return 2;
     }
+    if (!options.headless) return RunWindowed(options);
 
     std::ifstream file;
     if (!options.script.empty() && options.script != "-") {

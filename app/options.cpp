@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -14,6 +16,7 @@ std::string UsageText() {
            "  --data-dir DIR        keep progress and logs in DIR instead of the XDG data folder\n"
            "  --lang NAME           use this language (English, Russian) instead of the system's\n"
            "  --server URL          game server address\n"
+           "  --scene NAME          open this scene after start-up instead of the first screen\n"
            "  --screenshot FILE     write a PNG of the frame shown after --after seconds, then exit\n"
            "  --after SECONDS       game time before the screenshot (default 1)\n"
            "  --autoplay            let a bot play shifts and print what happened\n"
@@ -52,6 +55,13 @@ Options ParseOptions(int argc, char** argv) {
             o.server = value(i, a);
             if (o.server.rfind("http://", 0) != 0 && o.server.rfind("https://", 0) != 0)
                 throw UsageError{"--server needs an http:// or https:// address, got '" + o.server + "'"};
+        } else if (a == "--scene") {
+            o.scene = value(i, a);
+            // A scene name, not a path: it is looked up under content/scenes/.
+            bool plain = std::all_of(o.scene.begin(), o.scene.end(), [](unsigned char c) {
+                return std::isalnum(c) || c == '_' || c == '-' || c == ' ';
+            });
+            if (!plain) throw UsageError{"--scene needs a scene name (letters, digits, _ and -), got '" + o.scene + "'"};
         } else if (a == "--screenshot") {
             o.screenshot = value(i, a);
         } else if (a == "--after") {

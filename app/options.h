@@ -12,6 +12,7 @@ struct Options {
     std::string lang;
     std::string server;
     std::string screenshot;
+    std::string scene;  // opened after start-up instead of the first screen
     double screenshotAfter = 1.0;
     bool autoplay = false;
     bool help = false;

@@ -1,0 +1,154 @@
+#include "app/windowed_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/game_runner.h"
+#include "app/headless_loop.h"
+#include "foundation/Global.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/scene_file.h"
+#include "platform/scene_manager.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/world_renderer.h"
+#include "ui/PopupController.h"
+#include "ui/PopupGUI.h"
+
+namespace {
+
+// Esc and the back button: the topmost window of the scene's popup host hides.
+bool CloseTopWindow() {
+    if (!G::O || !G::O->popupGUI) return false;
+    engine::Transform* container = G::O->popupGUI->getContainer();
+    if (!container) return false;
+    for (int i = container->childCount() - 1; i >= 0; --i) {
+        engine::GameObject* window = container->GetChild(i)->gameObject();
+        if (!window->activeInHierarchy()) continue;
+        if (auto* popup = window->GetComponent<PopupController>(); popup && popup->isActiveAndEnabled()) {
+            popup->Hide();
+            return true;
+        }
+    }
+    return false;
+}
+
+void RegisterScreenshotCommand(engine::sdl::Backend& backend) {
+    engine::Console::Register("screenshot", "screenshot FILE", [&backend](const std::vector<std::string>& a) {
+        if (a.size() != 1) throw engine::ConsoleError("usage: screenshot FILE");
+        backend.Render(HeadlessLoop::kFrame);
+        try {
+            backend.SaveScreenshot(a[0]);
+        } catch (const std::runtime_error& e) {
+            throw engine::ConsoleError(e.what());
+        }
+        return engine::json{{"file", a[0]},
+                            {"width", backend.window().drawableWidth()},
+                            {"height", backend.window().drawableHeight()}};
+    });
+}
+
+void InstallSound() {
+    // Sound: the SDL2_mixer device goes in here once the audio backend exists
+    // (engine::Audio::SetDevice(...)); until then the silent device plays.
+}
+
+}  // namespace
+
+int RunWindowed(const Options& options) {
+    const bool screenshotMode = !options.screenshot.empty();
+    if (screenshotMode) {
+        auto dir = std::filesystem::absolute(options.screenshot).parent_path();
+        if (!std::filesystem::is_directory(dir)) {
+            std::cerr << "roadwatch: cannot write the screenshot: no folder " << dir << "\n";
+            return 2;
+        }
+    }
+    std::ifstream script;
+    if (!options.script.empty() && options.script != "-") {
+        script.open(options.script);
+        if (!script) {
+            std::cerr << "roadwatch: cannot read script '" << options.script << "'\n";
+            return 2;
+        }
+    }
+
+    std::unique_ptr<engine::sdl::Backend> backend;
+    try {
+        GameRunner::Configure(options);
+        engine::sdl::Window::Options windowOptions;
+        windowOptions.hidden = false;
+        backend = std::make_unique<engine::sdl::Backend>(windowOptions);
+    } catch (const std::exception& e) {
+        std::cerr << "roadwatch: " << e.what() << "\n";
+        return 1;
+    }
+    engine::Log::Write("Window: " + backend->window().GlDescription());
+    engine::Device::SetRefreshRate(backend->window().RefreshRate());
+    InstallSound();
+    backend->SetBackHandler(CloseTopWindow);
+    RegisterScreenshotCommand(*backend);
+
+    try {
+        GameRunner::StartUp();
+        if (!options.scene.empty()) {
+            if (!engine::SceneFiles::Exists(options.scene)) {
+                std::cerr << "roadwatch: no scene named '" << options.scene << "'\n";
+                return 2;
+            }
+            engine::SceneManager::LoadSceneNow(options.scene);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "roadwatch: start-up failed: " << e.what() << "\n";
+        return 1;
+    }
+    if (options.script == "-")
+        GameRunner::RunScript(std::cin, std::cout);
+    else if (script.is_open())
+        GameRunner::RunScript(script, std::cout);
+
+    // Screenshots advance the game in fixed frames as fast as they render, so the picture
+    // shows the same moment on every machine; play follows the wall clock at the frame rate.
+    engine::sdl::FramePacer pacer;
+    using Clock = engine::sdl::FramePacer::Clock;
+    auto last = Clock::now();
+    double shownSeconds = 0;
+    while (!engine::Application::quitRequested) {
+        backend->PumpEvents();
+        if (engine::Application::quitRequested) break;
+        float dt = HeadlessLoop::kFrame;
+        if (!screenshotMode) {
+            auto now = Clock::now();
+            dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+            last = now;
+        }
+        engine::World::Current().Frame(dt);
+        backend->Render(dt);
+        shownSeconds += dt;
+        if (screenshotMode && shownSeconds + 1e-6 >= options.screenshotAfter) {
+            try {
+                backend->SaveScreenshot(options.screenshot);
+            } catch (const std::exception& e) {
+                std::cerr << "roadwatch: " << e.what() << "\n";
+                return 1;
+            }
+            engine::Log::Write("Screenshot: " + options.screenshot);
+            return 0;
+        }
+        backend->Present();
+        if (!screenshotMode) {
+            int rate = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate
+                                                                : backend->window().RefreshRate();
+            // A minimised window is not looked at: a few frames a second keep the game going.
+            if (backend->window().minimized()) rate = 10;
+            pacer.SetRate(rate);
+            pacer.Wait();
+        }
+    }
+    return 0;
+}

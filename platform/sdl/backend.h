@@ -1,0 +1,68 @@
+// The windowed backend in one piece: the window, input feeding, the world renderer, the
+// interface painter, the quit question and screenshots. The game loop (app/) drives it:
+// PumpEvents, run a frame of the game, Render, then Present or SaveScreenshot.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/window.h"
+
+struct ImGuiContext;
+
+namespace engine::sdl {
+
+class FontSet;
+class InputFeed;
+class UiPainter;
+class WorldRenderer;
+struct RgbaImage;
+
+class Backend {
+public:
+    // Opens the window and sets up GL, fonts and the painter. Throws std::runtime_error saying
+    // what is missing (display, OpenGL 3.3, font files).
+    explicit Backend(const Window::Options& options);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    Window& window() { return *window_; }
+
+    // Handles the pending window and input events. F11 toggles fullscreen; Esc asks the back
+    // handler to close the game's top window and, when there is none, asks whether to quit.
+    // Closing the window requests the application to quit.
+    void PumpEvents();
+    // The game's "back": returns true when it closed a window of its own.
+    void SetBackHandler(std::function<bool()> handler) { back_ = std::move(handler); }
+    bool quitPromptOpen() const { return quitPrompt_; }
+    void OpenQuitPrompt() { quitPrompt_ = true; }
+
+    // Draws the world and the interface into the back buffer (not yet shown).
+    void Render(float deltaSeconds);
+    // Shows the rendered frame.
+    void Present();
+    // The frame just rendered, read back from the back buffer.
+    RgbaImage ReadFrame() const;
+    // Writes the frame just rendered to a PNG file; throws std::runtime_error naming the file.
+    void SaveScreenshot(const std::string& path) const;
+
+    const WorldRenderer& worldRenderer() const { return *world_; }
+
+private:
+    void PaintQuitPrompt();
+    void FeedPromptPointer(const union SDL_Event& event);
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<InputFeed> input_;
+    ImGuiContext* imgui_ = nullptr;
+    std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<WorldRenderer> world_;
+    std::unique_ptr<UiPainter> painter_;
+    std::function<bool()> back_;
+    bool quitPrompt_ = false;
+    int swapInterval_ = -1;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,80 @@
+// Font loading and baking.
+#include "platform/sdl/fonts.h"
+
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace engine::sdl {
+namespace {
+
+// Latin with Latin-1 and Extended-A, Cyrillic, punctuation, currency and letter-like signs.
+const ImWchar kTextRanges[] = {0x0020, 0x017F, 0x0400, 0x045F, 0x0490, 0x0491, 0x2010, 0x2027, 0x2030, 0x203A,
+                               0x20A0, 0x20BF, 0x2116, 0x2122, 0x2190, 0x2193, 0x2713, 0x2717, 0};
+const ImWchar kIconRanges[] = {0xF000, 0xF372, 0};
+
+}  // namespace
+
+std::string FontSet::FindFontFile(const std::string& fileName) {
+    for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/fork-awesome",
+                            "/usr/share/fonts/TTF", "/usr/local/share/fonts"}) {
+        std::filesystem::path p = std::filesystem::path(dir) / fileName;
+        if (std::filesystem::exists(p)) return p.string();
+    }
+    throw std::runtime_error("font file " + fileName +
+                             " not found (install fonts-dejavu-core and fonts-fork-awesome)");
+}
+
+FontSet::FontSet(ImFontAtlas& atlas) {
+    atlas.Clear();
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    atlas.TexGlyphPadding = 2;
+    const std::string files[3] = {FindFontFile("DejaVuSans.ttf"), FindFontFile("DejaVuSans-Bold.ttf"),
+                                  FindFontFile("DejaVuSans-Oblique.ttf")};
+    const std::string icons = FindFontFile("forkawesome-webfont.ttf");
+    for (size_t face = 0; face < 3; ++face) {
+        for (size_t s = 0; s < kBakedSizes.size(); ++s) {
+            ImFontConfig config;
+            config.OversampleH = 1;
+            config.OversampleV = 1;
+            ImFont* font =
+                atlas.AddFontFromFileTTF(files[face].c_str(), kBakedSizes[s], &config, kTextRanges);
+            if (!font) throw std::runtime_error("cannot load font " + files[face]);
+            if (face == 0) {
+                ImFontConfig merge;
+                merge.MergeMode = true;
+                merge.OversampleH = 1;
+                merge.OversampleV = 1;
+                merge.GlyphMinAdvanceX = kBakedSizes[s];
+                merge.GlyphOffset.y = kBakedSizes[s] * 0.05f;
+                if (!atlas.AddFontFromFileTTF(icons.c_str(), kBakedSizes[s] * 0.9f, &merge, kIconRanges))
+                    throw std::runtime_error("cannot load font " + icons);
+            }
+            fonts_[face][s] = font;
+        }
+    }
+    if (!atlas.Build()) throw std::runtime_error("cannot bake the interface fonts");
+    ImFont* reference = fonts_[0][1];
+    ascent_ = reference->Ascent / reference->FontSize;
+    lineHeight_ = (reference->Ascent - reference->Descent) / reference->FontSize;
+}
+
+ImFont* FontSet::Pick(Face face, float pixelSize) const {
+    const auto& sizes = fonts_[static_cast<size_t>(face)];
+    for (size_t s = 0; s < kBakedSizes.size(); ++s)
+        if (pixelSize <= kBakedSizes[s] * 1.1f) return sizes[s];
+    return sizes.back();
+}
+
+ImFont* FontSet::ForGlyph(ImFont* preferred, unsigned codepoint) const {
+    if (preferred->FindGlyphNoFallback(static_cast<ImWchar>(codepoint))) return preferred;
+    for (size_t face = 1; face < 3; ++face)
+        for (size_t s = 0; s < kBakedSizes.size(); ++s)
+            if (fonts_[face][s] == preferred) return fonts_[0][s];
+    return preferred;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,514 @@
+// The world pass: sky, lit meshes, ground shadows, particles.
+#include "platform/sdl/world_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/object.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
+#include "platform/sdl/gl_program.h"
+
+namespace engine::sdl {
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lambert lighting with a hemisphere tilt on the ambient, so tops read lighter than sides even
+// when the sun is out (night); point lights fall off smoothly to zero at their range.
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform int uPointCount;
+uniform int uPointMask;  // the lights that reach this object
+uniform vec4 uPointPosition[16];
+uniform vec3 uPointColor[16];
+uniform vec3 uCameraPosition;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParameters;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec4 base = uColor * vColor;
+    vec3 light = uAmbient * (0.7 + 0.3 * n.y);
+    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        if ((uPointMask & (1 << i)) == 0) continue;
+        vec3 toLight = uPointPosition[i].xyz - vWorld;
+        float distance = length(toLight);
+        float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
+        float facing = max(dot(n, toLight / max(distance, 1e-4)), 0.0) * 0.8 + 0.2;
+        light += uPointColor[i] * falloff * falloff * facing;
+    }
+    vec3 color = base.rgb * light + uEmission;
+    if (uFogMode != 0) {
+        float d = length(vWorld - uCameraPosition);
+        float f = 1.0;
+        if (uFogMode == 1) f = (uFogParameters.z - d) / max(uFogParameters.z - uFogParameters.y, 1e-4);
+        else if (uFogMode == 2) f = exp(-uFogParameters.x * d);
+        else f = exp(-(uFogParameters.x * d) * (uFogParameters.x * d));
+        color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
+    }
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// A soft disc: full in the middle, fading to nothing at the edge.
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+uniform float uSoftness;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = 1.0 - smoothstep(1.0 - uSoftness, 1.0, r);
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// A full-screen triangle; each pixel's view ray is built from the camera's axes, scaled to the
+// view's half extents, so the gradient follows the real horizon.
+const char* kSkyVertex = R"(#version 330 core
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vRay = uForward + p.x * uRight + p.y * uUp;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    float height = normalize(vRay).y;
+    fragColor = vec4(mix(uHorizon, uTop, smoothstep(-0.02, 0.45, height)), 1.0);
+}
+)";
+
+Color Scaled(Color c, float s) {
+    return {c.r * s, c.g * s, c.b * s, c.a};
+}
+
+float Luminance(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+// The inverse transpose of the matrix's upper 3 × 3 (normals under non-uniform scale).
+std::array<float, 9> NormalMatrix(const Matrix4x4& m) {
+    float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+    // Column-major inverse transpose = cofactor matrix / det, laid out by columns.
+    return {(e * i - f * h) * inv,  -(b * i - c * h) * inv, (b * f - c * e) * inv,
+            -(d * i - f * g) * inv, (a * i - c * g) * inv,  -(a * f - c * d) * inv,
+            (d * h - e * g) * inv,  -(a * h - b * g) * inv, (a * e - b * d) * inv};
+}
+
+bool Visible(const GameObject* o, const Camera& camera) {
+    return (camera.cullingMask & (1 << (o->layer & 31))) != 0;
+}
+
+bool CastsGroundShadow(const GameObject* o) {
+    return o->tag == "Car" || o->tag == "Police Car";
+}
+
+}  // namespace
+
+WorldRenderer::WorldRenderer()
+    : lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
+      sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)),
+      sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)) {
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    auto stride = static_cast<GLsizei>(sizeof(Sprite));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Sprite, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Sprite, corner)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Sprite, color)));
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(0);
+}
+
+WorldRenderer::~WorldRenderer() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteBuffers(1, &spriteVbo_);
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteVertexArrays(1, &skyVao_);
+}
+
+WorldRenderer::GpuMesh& WorldRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& g = meshes_[mesh.get()];
+    g.used = true;
+    bool stale = g.source.lock() != mesh || g.vertexCount != mesh->vertexCount() ||
+                 g.indexCount != static_cast<GLsizei>(mesh->triangles.size());
+    if (g.vao && !stale) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+    }
+    std::vector<float> data;
+    data.reserve(mesh->vertices.size() * 10);
+    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+        Vec3 p = mesh->vertices[i];
+        Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3::Up();
+        Color c = i < mesh->colors.size() ? mesh->colors[i] : Color::White();
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->triangles.size() * sizeof(uint32_t)),
+                 mesh->triangles.data(), GL_STATIC_DRAW);
+    GLsizei stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    g.source = mesh;
+    g.vertexCount = mesh->vertexCount();
+    g.indexCount = static_cast<GLsizei>(mesh->triangles.size());
+    return g;
+}
+
+void WorldRenderer::ForgetUnusedMeshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (!it->second.used && it->second.source.expired()) {
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            glDeleteVertexArrays(1, &it->second.vao);
+            it = meshes_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+void WorldRenderer::Render(int width, int height, Color emptyColor) {
+    stats_ = {};
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    auto cameras = Camera::allCameras();
+    if (cameras.empty() || cameras.front()->clearFlags == Camera::ClearFlags::Depth ||
+        cameras.front()->clearFlags == Camera::ClearFlags::Nothing) {
+        glClearColor(emptyColor.r, emptyColor.g, emptyColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* camera : cameras) {
+        RenderCamera(*camera, width, height);
+        ++stats_.cameras;
+    }
+    ForgetUnusedMeshes();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void WorldRenderer::DrawSky(const Camera& camera, Color sun, Color ambient) {
+    // The sky darkens with the light: full colour in daylight, a deep dusk under a night ambient.
+    float light = std::clamp(Luminance(sun) * 0.8f + Luminance(ambient) * 1.6f, 0.18f, 1.0f);
+    Color top = Scaled(camera.backgroundColor, light);
+    Color horizon = RenderSettings::fog
+                        ? RenderSettings::fogColor
+                        : Scaled(Lerp(camera.backgroundColor, Color{1.0f, 0.78f, 0.6f, 1}, 0.3f), light);
+    const Transform* eye = camera.transform();
+    float halfHeight = camera.orthographic ? 0.0f : std::tan(camera.fieldOfView * kDeg2Rad * 0.5f);
+    Vec3 forward = eye->forward(), right = eye->right() * (halfHeight * camera.aspect()),
+         up = eye->up() * halfHeight;
+    sky_->Use();
+    glUniform3f(sky_->Uniform("uForward"), forward.x, forward.y, forward.z);
+    glUniform3f(sky_->Uniform("uRight"), right.x, right.y, right.z);
+    glUniform3f(sky_->Uniform("uUp"), up.x, up.y, up.z);
+    glUniform3f(sky_->Uniform("uTop"), top.r, top.g, top.b);
+    glUniform3f(sky_->Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
+    World& world = World::Current();
+    const Transform* eye = camera.transform();
+    Vec3 eyePosition = eye->position();
+
+    // Lights: the brightest enabled directional light is the sun; point lights nearest first.
+    Color sun = Color::Black();
+    Vec3 sunDirection{0, -1, 0};
+    struct Point {
+        Vec3 position;
+        float range;
+        Color color;
+        float distance;
+    };
+    std::vector<Point> points;
+    float sunStrength = -1;
+    for (Light* l : world.FindObjectsOfType<Light>()) {
+        if (!l->isActiveAndEnabled() || !Visible(l->gameObject(), camera)) continue;
+        Color c = Scaled(l->color, l->intensity);
+        if (l->type == Light::Type::Directional) {
+            if (Luminance(c) > sunStrength) {
+                sunStrength = Luminance(c);
+                sun = c;
+                sunDirection = l->direction().Normalized();
+            }
+        } else if (l->range > 0 && Luminance(c) > 0) {
+            Vec3 p = l->transform()->position();
+            points.push_back({p, l->range, c, Distance(p, eyePosition) - l->range});
+        }
+    }
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.distance < b.distance; });
+    if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
+    stats_.pointLights = static_cast<int>(points.size());
+    Color ambient = Scaled(RenderSettings::ambientLight, RenderSettings::ambientIntensity);
+
+    switch (camera.clearFlags) {
+        case Camera::ClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(camera, sun, ambient);
+            break;
+        case Camera::ClearFlags::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Nothing:
+            break;
+    }
+    (void)width;
+    (void)height;
+
+    Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    lit_->Use();
+    glUniformMatrix4fv(lit_->Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
+    glUniform3f(lit_->Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+    glUniform3f(lit_->Uniform("uSunDirection"), sunDirection.x, sunDirection.y, sunDirection.z);
+    glUniform3f(lit_->Uniform("uSunColor"), sun.r, sun.g, sun.b);
+    glUniform3f(lit_->Uniform("uCameraPosition"), eyePosition.x, eyePosition.y, eyePosition.z);
+    float pointData[kMaxPointLights * 4] = {};
+    float pointColor[kMaxPointLights * 3] = {};
+    for (size_t i = 0; i < points.size(); ++i) {
+        pointData[i * 4 + 0] = points[i].position.x;
+        pointData[i * 4 + 1] = points[i].position.y;
+        pointData[i * 4 + 2] = points[i].position.z;
+        pointData[i * 4 + 3] = points[i].range;
+        pointColor[i * 3 + 0] = points[i].color.r;
+        pointColor[i * 3 + 1] = points[i].color.g;
+        pointColor[i * 3 + 2] = points[i].color.b;
+    }
+    glUniform1i(lit_->Uniform("uPointCount"), static_cast<GLint>(points.size()));
+    glUniform4fv(lit_->Uniform("uPointPosition"), kMaxPointLights, pointData);
+    glUniform3fv(lit_->Uniform("uPointColor"), kMaxPointLights, pointColor);
+    glUniform3f(lit_->Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
+                RenderSettings::fogColor.b);
+    glUniform3f(lit_->Uniform("uFogParameters"), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                RenderSettings::fogEndDistance);
+    int fogMode = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
+
+    // Opaque meshes near to far (hidden pixels then fail the depth test before shading), then
+    // see-through ones far to near. Each object is lit only by the point lights that reach it.
+    struct Draw {
+        MeshRenderer* renderer;
+        std::shared_ptr<Mesh> mesh;
+        Bounds bounds;
+        float distance;
+    };
+    std::vector<Draw> opaque, transparent;
+    std::map<GameObject*, Bounds> shadowCasters;
+    auto draw = [&](const Draw& d) {
+        MeshRenderer* r = d.renderer;
+        GpuMesh& g = Upload(d.mesh);
+        Matrix4x4 model = Matrix4x4::LocalToWorld(*r->transform());
+        auto normal = NormalMatrix(model);
+        int mask = 0;
+        Vec3 lo = d.bounds.min(), hi = d.bounds.max();
+        for (size_t i = 0; i < points.size(); ++i) {
+            Vec3 p = points[i].position;
+            Vec3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
+                         std::clamp(p.z, lo.z, hi.z)};
+            if ((nearest - p).SqrLength() < points[i].range * points[i].range) mask |= 1 << i;
+        }
+        glUniformMatrix4fv(lit_->Uniform("uModel"), 1, GL_FALSE, model.data());
+        glUniformMatrix3fv(lit_->Uniform("uNormalMatrix"), 1, GL_FALSE, normal.data());
+        glUniform4f(lit_->Uniform("uColor"), r->color.r, r->color.g, r->color.b, r->color.a);
+        glUniform3f(lit_->Uniform("uEmission"), r->emissionColor.r, r->emissionColor.g, r->emissionColor.b);
+        glUniform1i(lit_->Uniform("uFogMode"), r->receiveFog ? fogMode : 0);
+        glUniform1i(lit_->Uniform("uPointMask"), mask);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.meshes;
+    };
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled() || !Visible(r->gameObject(), camera)) continue;
+        auto* filter = r->GetComponent<MeshFilter>();
+        auto mesh = filter ? filter->mesh() : nullptr;
+        if (!mesh || mesh->triangles.empty()) continue;
+        Bounds bounds = r->bounds();
+        for (Transform* t = r->transform(); t; t = t->parent()) {
+            if (!CastsGroundShadow(t->gameObject())) continue;
+            auto [it, fresh] = shadowCasters.try_emplace(t->gameObject(), bounds);
+            if (!fresh) it->second.Encapsulate(bounds);
+            break;
+        }
+        Draw d{r, std::move(mesh), bounds, Distance(bounds.center, eyePosition)};
+        (r->color.a < 0.999f ? transparent : opaque).push_back(std::move(d));
+    }
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+    for (const Draw& d : opaque) draw(d);
+
+    // Blob shadows lie just above the bottom of the car, darker the lower the sun stands in.
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    spriteScratch_.clear();
+    Color shade{0.02f, 0.03f, 0.06f, 0.7f};
+    for (auto& [object, b] : shadowCasters) {
+        float y = b.min().y + 0.03f;
+        float hx = b.extents.x * 1.35f, hz = b.extents.z * 1.2f;
+        Vec3 c{b.center.x, y, b.center.z};
+        Sprite q[4] = {{c + Vec3{-hx, 0, -hz}, {-1, -1}, shade},
+                       {c + Vec3{hx, 0, -hz}, {1, -1}, shade},
+                       {c + Vec3{hx, 0, hz}, {1, 1}, shade},
+                       {c + Vec3{-hx, 0, hz}, {-1, 1}, shade}};
+        spriteScratch_.insert(spriteScratch_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+        ++stats_.shadows;
+    }
+    if (!spriteScratch_.empty()) DrawSprites(spriteScratch_, viewProjection, 0);
+
+    if (!transparent.empty()) {
+        glEnable(GL_CULL_FACE);
+        lit_->Use();
+        std::sort(transparent.begin(), transparent.end(),
+                  [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+        for (const Draw& d : transparent) draw(d);
+        glDisable(GL_CULL_FACE);
+    }
+
+    // Particles: quads turned to the camera, fading and growing a little as they age.
+    spriteScratch_.clear();
+    Vec3 right = eye->right(), up = eye->up();
+    for (ParticleSystem* p : world.FindObjectsOfType<ParticleSystem>()) {
+        if (!p->isActiveAndEnabled() || !Visible(p->gameObject(), camera)) continue;
+        for (const auto& particle : p->particles()) {
+            float life =
+                particle.lifetime > 0 ? std::clamp(particle.age / particle.lifetime, 0.0f, 1.0f) : 1.0f;
+            float half = particle.size * (0.5f + 0.25f * life);
+            Color c = particle.color;
+            c.a *= 1 - life * life;
+            Vec3 r = right * half, u = up * half, at = particle.position;
+            Sprite q[4] = {{at - r - u, {-1, -1}, c},
+                           {at + r - u, {1, -1}, c},
+                           {at + r + u, {1, 1}, c},
+                           {at - r + u, {-1, 1}, c}};
+            spriteScratch_.insert(spriteScratch_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            ++stats_.particles;
+        }
+    }
+    if (!spriteScratch_.empty()) DrawSprites(spriteScratch_, viewProjection, 1);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void WorldRenderer::DrawSprites(const std::vector<Sprite>& sprites, const Matrix4x4& viewProjection,
+                                int mode) {
+    sprite_->Use();
+    glUniformMatrix4fv(sprite_->Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
+    glUniform1f(sprite_->Uniform("uSoftness"), mode == 0 ? 0.7f : 0.6f);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(Sprite)), sprites.data(),
+                 GL_STREAM_DRAW);
+    if (mode == 0) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -1);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+}  // namespace engine::sdl

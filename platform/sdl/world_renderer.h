@@ -1,0 +1,75 @@
+// Draws the 3D world through every enabled camera: mesh renderers in their material colour lit
+// by one directional light, the ambient light and the nearest point lights, with distance fog,
+// a soft blob shadow on the ground under cars, and particles as camera-facing sprites.
+// Needs the OpenGL 3.3 context to be current for its whole life.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/matrix4x4.h"
+
+namespace engine {
+class Camera;
+class Mesh;
+}  // namespace engine
+
+namespace engine::sdl {
+
+class GlProgram;
+
+class WorldRenderer {
+public:
+    static constexpr int kMaxPointLights = 16;
+
+    WorldRenderer();
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+    // Draws the world into the current framebuffer of `width` × `height` pixels. Without any
+    // camera the screen is cleared to `emptyColor`.
+    void Render(int width, int height, Color emptyColor);
+
+    // What the last Render drew, for the log and the benchmark.
+    struct Stats {
+        int cameras = 0;
+        int meshes = 0;
+        int pointLights = 0;
+        int shadows = 0;
+        int particles = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+        int vertexCount = 0;
+        std::weak_ptr<Mesh> source;
+        bool used = false;
+    };
+    struct Sprite {  // one vertex of a camera-facing quad
+        Vec3 position;
+        Vec2 corner;  // -1..1 across the quad
+        Color color;
+    };
+
+    void RenderCamera(Camera& camera, int width, int height);
+    void DrawSky(const Camera& camera, Color sun, Color ambient);
+    GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh);
+    void DrawSprites(const std::vector<Sprite>& sprites, const Matrix4x4& viewProjection, int mode);
+    void ForgetUnusedMeshes();
+
+    std::unique_ptr<GlProgram> lit_, sprite_, sky_;
+    std::map<const Mesh*, GpuMesh> meshes_;
+    GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0;
+    std::vector<Sprite> spriteScratch_;
+    Stats stats_;
+};
+
+}  // namespace engine::sdl

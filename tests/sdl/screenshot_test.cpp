@@ -1,0 +1,185 @@
+// The game in a window under its own Xvfb: the showcase scene's screenshot is the window's size
+// and shows the world, the sign and the interface where the scene puts them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FindXvfb() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+        if (fs::exists(fs::path(dir) / "Xvfb")) return (fs::path(dir) / "Xvfb").string();
+    return "";
+}
+
+// An Xvfb server of its own; it picks a free display number and reports it through a pipe.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& xvfb) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x2160x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[32] = {};
+        ssize_t n = pid_ > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n')));
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+};
+
+GameRun RunGame(const std::string& display, const std::vector<std::string>& args) {
+    std::string command = "DISPLAY=" + display + " ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 '" +
+                          std::string(ROADWATCH_BINARY) + "'";
+    for (const auto& a : args) command += " '" + a + "'";
+    command += " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Distinct colours in a box, each channel rounded to 16 levels so antialiasing does not count.
+size_t DistinctColours(const engine::sdl::RgbaImage& image, int x0, int y0, int x1, int y1) {
+    std::set<uint32_t> colours;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) colours.insert(image.Rgb(x, y) & 0xF0F0F0);
+    return colours.size();
+}
+
+class WindowedGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string xvfb = FindXvfb();
+        if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        display_ = std::make_unique<VirtualDisplay>(xvfb);
+        ASSERT_FALSE(display_->display().empty()) << "Xvfb did not start";
+        dir_ = fs::temp_directory_path() / ("roadwatch-window-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        display_.reset();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::unique_ptr<VirtualDisplay> display_;
+    fs::path dir_;
+};
+
+TEST_F(WindowedGame, ShowcaseScreenshotShowsTheSceneAtTheWindowSize) {
+    std::string png = (dir_ / "showcase.png").string();
+    GameRun run = RunGame(display_->display(), {"--data-dir", (dir_ / "data").string(), "--scene", "Showcase",
+                                                "--screenshot", png, "--after", "1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = engine::sdl::ReadPng(png);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 1080);
+
+    // Where the scene puts things (portrait 540 x 1080, origin top-left).
+    struct Region {
+        const char* what;
+        int x0, y0, x1, y1;
+        size_t minColours;
+    } regions[] = {
+        {"top bar with money, rank and progress", 0, 0, 540, 80, 6},
+        {"road, cars, lamps and fire", 0, 100, 540, 560, 20},
+        {"sign above the speeding car", 20, 330, 170, 390, 4},
+        {"stop window with rich text and buttons", 40, 630, 500, 1030, 10},
+    };
+    for (const Region& r : regions)
+        EXPECT_GE(DistinctColours(image, r.x0, r.y0, r.x1, r.y1), r.minColours) << r.what;
+
+    // Lit world: the patrol car's light bar throws red and blue; the fire and lamps are warm.
+    auto hasPixel = [&](auto test, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (test(image.Rgb(x, y) >> 16 & 0xFF, image.Rgb(x, y) >> 8 & 0xFF, image.Rgb(x, y) & 0xFF))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(
+        hasPixel([](int r, int g, int b) { return r > 180 && g < 110 && b < 110; }, 300, 400, 540, 620))
+        << "no red lamp on the patrol car";
+    EXPECT_TRUE(hasPixel([](int r, int, int b) { return b > 180 && r < 120; }, 300, 400, 540, 620))
+        << "no blue lamp on the patrol car";
+}
+
+TEST_F(WindowedGame, ScreenshotFailuresAreReportedNotWritten) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--scene", "NoSuchScene", "--screenshot", (dir_ / "a.png").string()},
+         2,
+         "no scene named 'NoSuchScene'"},
+        {{"--screenshot", (dir_ / "missing" / "b.png").string()}, 2, "no folder"},
+        {{"--headless", "--screenshot", (dir_ / "c.png").string()}, 2, "needs the window"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--data-dir", (dir_ / "data").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        GameRun run = RunGame(display_->display(), args);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "a.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "c.png"));
+}
+
+TEST_F(WindowedGame, ConsoleScreenshotCommandWritesTheCurrentFrame) {
+    fs::path script = dir_ / "script.txt";
+    std::string png = (dir_ / "console.png").string();
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "load Showcase\nstep 1\nscreenshot %s\nquit\n", png.c_str());
+    std::fclose(f);
+    GameRun run =
+        RunGame(display_->display(), {"--data-dir", (dir_ / "data").string(), "--script", script.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\"width\":540"), std::string::npos) << run.output;
+    auto image = engine::sdl::ReadPng(png);
+    EXPECT_EQ(image.width, 540);
+    EXPECT_GE(DistinctColours(image, 0, 100, 540, 560), 20u);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Text layout with the real fonts: line breaking, alignment, run sizes and glyph coverage.
+#include "platform/sdl/text_layout.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+
+#include "platform/sdl/fonts.h"
+#include "platform/ui/rich_text.h"
+
+namespace {
+
+using namespace engine;
+using engine::sdl::FontSet;
+using engine::sdl::LayOutText;
+using engine::sdl::TextLayout;
+using engine::sdl::TextLayoutRequest;
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        atlas_ = new ImFontAtlas();
+        fonts_ = new FontSet(*atlas_);
+    }
+    static void TearDownTestSuite() {
+        delete fonts_;
+        delete atlas_;
+    }
+
+    static TextLayout Lay(const std::string& source, float maxWidth,
+                          TextAnchor alignment = TextAnchor::UpperLeft, bool wrap = true) {
+        RichTextStyle style;
+        style.size = 40;
+        runs_ = ParseRichText(source, style);
+        TextLayoutRequest r;
+        r.runs = &runs_;
+        r.maxWidth = maxWidth;
+        r.boxWidth = maxWidth;
+        r.wrap = wrap;
+        r.alignment = alignment;
+        return LayOutText(r, *fonts_);
+    }
+
+    static inline ImFontAtlas* atlas_ = nullptr;
+    static inline FontSet* fonts_ = nullptr;
+    static inline std::vector<TextRun> runs_;
+};
+
+TEST_F(TextLayoutTest, WrapsAtSpacesAndKeepsEveryLineInsideTheWidth) {
+    TextLayout one = Lay("Speeding on the ring road", 1e6f);
+    ASSERT_EQ(one.lines, 1);
+    const float width = one.size.x * 0.6f;
+    TextLayout wrapped = Lay("Speeding on the ring road", width);
+    EXPECT_EQ(wrapped.lines, 2);
+    EXPECT_LE(wrapped.size.x, width);
+    EXPECT_NEAR(wrapped.size.y, one.size.y * 2, 0.5f);
+    // The glyphs keep their order and no space is drawn: "Speedingontheringroad".
+    EXPECT_EQ(wrapped.glyphs.size(), 21u);
+    // The second line starts at the left edge, below the first.
+    auto second = std::find_if(wrapped.glyphs.begin(), wrapped.glyphs.end(),
+                               [&](const auto& g) { return g.topLeft.y > wrapped.glyphs[0].topLeft.y; });
+    ASSERT_NE(second, wrapped.glyphs.end());
+    EXPECT_FLOAT_EQ(second->topLeft.x, 0);
+    EXPECT_FALSE(second == wrapped.glyphs.begin());
+
+    TextLayout unwrapped = Lay("Speeding on the ring road", width, TextAnchor::UpperLeft, false);
+    EXPECT_EQ(unwrapped.lines, 1);
+}
+
+TEST_F(TextLayoutTest, BreaksAWordLongerThanTheLine) {
+    TextLayout t = Lay("ABCDEFGHIJKLMNOP", 100);
+    EXPECT_GT(t.lines, 2);
+    EXPECT_LE(t.size.x, 100);
+    EXPECT_EQ(t.glyphs.size(), 16u);
+}
+
+TEST_F(TextLayoutTest, AlignsEachLineInsideTheBox) {
+    struct Case {
+        TextAnchor anchor;
+        float share;  // of the free space left of the line
+    } cases[] = {{TextAnchor::UpperLeft, 0}, {TextAnchor::MiddleCenter, 0.5f}, {TextAnchor::LowerRight, 1}};
+    float natural = Lay("Fine", 1e6f).size.x;
+    for (const Case& c : cases) {
+        TextLayout t = Lay("Fine", 400, c.anchor);
+        ASSERT_FALSE(t.glyphs.empty());
+        EXPECT_NEAR(t.glyphs.front().topLeft.x, (400 - natural) * c.share, 0.01f)
+            << static_cast<int>(c.anchor);
+    }
+}
+
+TEST_F(TextLayoutTest, LargerAndRaisedRunsShapeTheLine) {
+    TextLayout plain = Lay("a b", 1e6f);
+    TextLayout large = Lay("a <size=80>b</size>", 1e6f);
+    EXPECT_NEAR(large.size.y, plain.size.y * 2, 0.5f);
+    // Both glyphs stand on one baseline: the small one sits lower in the taller line.
+    EXPECT_GT(large.glyphs[0].topLeft.y, large.glyphs[1].topLeft.y);
+    TextLayout raised = Lay("a <voffset=10>b</voffset>", 1e6f);
+    EXPECT_NEAR(raised.glyphs[0].topLeft.y - raised.glyphs[1].topLeft.y, 10, 0.01f);
+    TextLayout broken = Lay("a\nb", 1e6f);
+    EXPECT_EQ(broken.lines, 2);
+}
+
+TEST_F(TextLayoutTest, CyrillicIconsAndMissingCharacters) {
+    TextLayout t = Lay("Штраф \xEF\x82\x9B <b>\xEF\x80\x8C</b> \xF0\x9F\x98\x80", 1e6f);
+    ASSERT_EQ(t.glyphs.size(), 8u);
+    for (int i = 0; i < 5; ++i) EXPECT_GE(t.glyphs[static_cast<size_t>(i)].codepoint, 0x0400u);
+    EXPECT_EQ(t.glyphs[5].codepoint, 0xF09Bu);  // the icon face is merged into the regular text
+    EXPECT_NE(t.glyphs[5].font->FindGlyphNoFallback(0xF09B), nullptr);
+    // A bold icon is drawn from the regular face that carries the icons.
+    EXPECT_EQ(t.glyphs[6].codepoint, 0xF00Cu);
+    EXPECT_NE(t.glyphs[6].font->FindGlyphNoFallback(0xF00C), nullptr);
+    // Beyond what the atlas holds: a question mark stands in.
+    EXPECT_EQ(t.glyphs[7].codepoint, static_cast<unsigned>('?'));
+}
+
+TEST(Utf8Decoding, ReadsCodepointsAndReplacesBrokenBytes) {
+    struct Case {
+        std::string bytes;
+        std::vector<unsigned> codepoints;
+    } cases[] = {
+        {"A\xD0\xAF", {'A', 0x42F}},
+        {"\xE2\x82\xBD", {0x20BD}},
+        {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"\xD0", {0xFFFD}},                       // cut short at the end
+        {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},  // a bad continuation byte
+        {"\xFF"
+         "a",
+         {0xFFFD, 'a'}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned> got;
+        for (size_t i = 0; i < c.bytes.size();) got.push_back(engine::sdl::NextCodepoint(c.bytes, i));
+        EXPECT_EQ(got, c.codepoints);
+    }
+}
+
+}  // namespace
