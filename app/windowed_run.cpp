@@ -14,6 +14,7 @@
 #include "platform/object.h"
 #include "platform/scene_file.h"
 #include "platform/scene_manager.h"
+#include "platform/sdl/audio/mixer_audio.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/world_renderer.h"
@@ -53,11 +54,6 @@ void RegisterScreenshotCommand(engine::sdl::Backend& backend) {
     });
 }
 
-void InstallSound() {
-    // Sound: the SDL2_mixer device goes in here once the audio backend exists
-    // (engine::Audio::SetDevice(...)); until then the silent device plays.
-}
-
 }  // namespace
 
 int RunWindowed(const Options& options) {
@@ -90,7 +86,10 @@ int RunWindowed(const Options& options) {
     }
     engine::Log::Write("Window: " + backend->window().GlDescription());
     engine::Device::SetRefreshRate(backend->window().RefreshRate());
-    InstallSound();
+    engine::sdl::InstallMixerAudio();  // without a sound card the silent device keeps playing
+    struct CloseAudio {
+        ~CloseAudio() { engine::sdl::RemoveMixerAudio(); }
+    } closeAudio;
     backend->SetBackHandler(CloseTopWindow);
     RegisterScreenshotCommand(*backend);
 
