@@ -130,6 +130,7 @@ void HTTPClient::SendForm(const std::string& method, const RequestData& requestD
     request.url = url;
     request.fields = requestData.fields();
     request.timeoutSeconds = timeoutSeconds;
+    request.caFile = caFile;
     std::string name = gameObject()->name;
     bool log = enableLog;
     engine::Http::Send(
@@ -157,6 +158,7 @@ void HTTPClient::SendQuery(const std::string& method, const RequestData& request
     request.url = host + method + ".php";
     request.fields = requestData.fields();
     request.timeoutSeconds = systemHttpTimeout_;
+    request.caFile = caFile;
     std::string name = gameObject()->name;
     bool log = enableLog;
     engine::Http::Send(
@@ -187,5 +189,6 @@ RW_COMPONENT(HTTPClient) {
         .Field("host", &HTTPClient::host)
         .Field("timeoutSeconds", &HTTPClient::timeoutSeconds)
         .Field("enableLog", &HTTPClient::enableLog)
-        .Field("useSystemHttp", &HTTPClient::useSystemHttp);
+        .Field("useSystemHttp", &HTTPClient::useSystemHttp)
+        .Field("caFile", &HTTPClient::caFile);
 }

@@ -43,6 +43,9 @@ public:
     int timeoutSeconds = 30;
     bool enableLog = true;
     bool useSystemHttp = false;
+    // A PEM file of the certificates to trust for an https server of our own (a self-signed
+    // one); empty: the system's certificate store.
+    std::string caFile;
 
     // Applies the server override and sets up the alternative transport's connection.
     void Awake() override;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/http/http.h"
 #include "platform/http/main_thread_queue.h"
@@ -124,29 +125,68 @@ TEST_F(HTTPClientTest, AnswersBecomeStatusesResultsAndData) {
 TEST_F(HTTPClientTest, NoListenerAndTimeOutAreNoConnection) {
     std::string closed =
         "http://127.0.0.1:" + std::to_string(rwtest::LoopbackServer::ClosedPort()) + "/olvek/";
+    struct Pending {
+        std::string what;
+        bool systemHttp;
+        std::shared_ptr<Delivery> delivery;
+    };
+    std::vector<Pending> refused, late;
+    // All four at once, so the suite waits for one time limit only.
     for (bool systemHttp : {false, true}) {
         std::string what = systemHttp ? "GET" : "POST";
-        ResponseData refused = Complete(Client([&](HTTPClient& c) {
-                                            c.host = closed;
-                                            c.useSystemHttp = systemHttp;
-                                        }),
-                                        "gateway");
-        EXPECT_EQ(refused.status, S::NoConnection) << what;
-        EXPECT_EQ(refused.result, 0) << what;
-        // The alternative transport hands the transport's message over as data.
-        EXPECT_EQ(refused.data.has_value(), systemHttp) << what;
-        if (refused.data) {
-            EXPECT_FALSE(refused.data->empty());
-        }
-
-        ResponseData late = Complete(Client([&](HTTPClient& c) {
-                                         c.timeoutSeconds = 1;
-                                         c.useSystemHttp = systemHttp;
-                                     }),
-                                     "slow");
-        ExpectResponse(late, {S::NoConnection, 0, {}}, what + " time-out");
+        refused.push_back({what, systemHttp,
+                           Send(Client([&](HTTPClient& c) {
+                                    c.host = closed;
+                                    c.useSystemHttp = systemHttp;
+                                }),
+                                "gateway", {})});
+        late.push_back({what + " time-out", systemHttp,
+                        Send(Client([&](HTTPClient& c) {
+                                 c.timeoutSeconds = 1;
+                                 c.useSystemHttp = systemHttp;
+                             }),
+                             "slow", {})});
     }
+    FramesUntil([&] {
+        for (auto* list : {&refused, &late})
+            for (auto& p : *list)
+                if (p.delivery->calls == 0) return false;
+        return true;
+    });
     server.ReleaseSlow();
+    for (auto& p : refused) {
+        const ResponseData& r = p.delivery->response;
+        EXPECT_EQ(p.delivery->calls, 1) << p.what;
+        EXPECT_EQ(r.status, S::NoConnection) << p.what;
+        EXPECT_EQ(r.result, 0) << p.what;
+        // The alternative transport hands the transport's message over as data.
+        EXPECT_EQ(r.data.has_value(), p.systemHttp) << p.what;
+        if (r.data) {
+            EXPECT_FALSE(r.data->empty());
+        }
+    }
+    for (auto& p : late) {
+        EXPECT_EQ(p.delivery->calls, 1) << p.what;
+        ExpectResponse(p.delivery->response, {S::NoConnection, 0, {}}, p.what);
+    }
+}
+
+TEST_F(HTTPClientTest, HttpsWorksWithTheServersCertificateOnly) {
+    rwtest::LoopbackServer secure{rwtest::LoopbackServer::Https{}};
+    for (bool systemHttp : {false, true}) {
+        std::string what = systemHttp ? "GET" : "POST";
+        HTTPClient* trusting = Client([&](HTTPClient& c) {
+            c.host = secure.base();
+            c.caFile = secure.certificateFile();
+            c.useSystemHttp = systemHttp;
+        });
+        ExpectResponse(Complete(trusting, "register"), {S::OK, 1, kRegistered}, what);
+        HTTPClient* doubting = Client([&](HTTPClient& c) {
+            c.host = secure.base();
+            c.useSystemHttp = systemHttp;
+        });
+        EXPECT_EQ(Complete(doubting, "register").status, S::NoConnection) << what;
+    }
 }
 
 TEST_F(HTTPClientTest, TheListenerRunsOnlyWhenAFrameRuns) {
