@@ -39,7 +39,12 @@ bool CloseTopWindow() {
     return false;
 }
 
-void RegisterScreenshotCommand(engine::sdl::Backend& backend) {
+void RegisterWindowCommands(engine::sdl::Backend& backend) {
+    engine::Console::Register("back", "back", [&backend](const std::vector<std::string>& a) {
+        if (!a.empty()) throw engine::ConsoleError("usage: back");
+        bool closed = backend.Back();
+        return engine::json{{"closedWindow", closed}, {"quitQuestion", backend.quitPromptOpen()}};
+    });
     engine::Console::Register("screenshot", "screenshot FILE", [&backend](const std::vector<std::string>& a) {
         if (a.size() != 1) throw engine::ConsoleError("usage: screenshot FILE");
         backend.Render(HeadlessLoop::kFrame);
@@ -91,7 +96,7 @@ int RunWindowed(const Options& options) {
         ~CloseAudio() { engine::sdl::RemoveMixerAudio(); }
     } closeAudio;
     backend->SetBackHandler(CloseTopWindow);
-    RegisterScreenshotCommand(*backend);
+    RegisterWindowCommands(*backend);
 
     try {
         GameRunner::StartUp();

@@ -21,24 +21,12 @@
 namespace engine::sdl {
 namespace {
 
-ImVec4 Im(Color c, float alpha = 1) {
-    return {c.r, c.g, c.b, c.a * alpha};
+ImU32 U32(Color c, float alpha = 1) {
+    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a * alpha});
 }
 
-void StyleImGui(float scale) {
-    ImGuiStyle& style = ImGui::GetStyle();
-    style = ImGuiStyle();
-    style.WindowRounding = 18 * scale;
-    style.FrameRounding = 12 * scale;
-    style.WindowPadding = {28 * scale, 24 * scale};
-    style.FramePadding = {24 * scale, 14 * scale};
-    style.ItemSpacing = {16 * scale, 20 * scale};
-    style.WindowBorderSize = 0;
-    style.Colors[ImGuiCol_WindowBg] = Im(palette::kNavy);
-    style.Colors[ImGuiCol_Text] = Im(palette::kChalk);
-    style.Colors[ImGuiCol_Button] = Im(palette::kAsphalt);
-    style.Colors[ImGuiCol_ButtonHovered] = Im(palette::kBeacon);
-    style.Colors[ImGuiCol_ButtonActive] = Im(palette::kBeacon, 0.8f);
+bool Inside(const Rect& r, float x, float y) {
+    return x >= r.x && x <= r.xMax() && y >= r.y && y <= r.yMax();
 }
 
 }  // namespace
@@ -72,24 +60,25 @@ Backend::~Backend() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void Backend::FeedPromptPointer(const SDL_Event& e) {
-    ImGuiIO& io = ImGui::GetIO();
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window_->handle(), &w, &h);
-    float sx = static_cast<float>(window_->drawableWidth()) / static_cast<float>(std::max(w, 1));
-    float sy = static_cast<float>(window_->drawableHeight()) / static_cast<float>(std::max(h, 1));
-    switch (e.type) {
-        case SDL_MOUSEMOTION:
-            io.MousePos = {static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy};
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            io.MousePos = {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy};
-            if (e.button.button == SDL_BUTTON_LEFT) io.MouseDown[0] = e.type == SDL_MOUSEBUTTONDOWN;
-            break;
-        default:
-            break;
+bool Backend::PromptTap(const SDL_Event& e) {
+    float x = 0, y = 0;
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT &&
+        e.button.which != SDL_TOUCH_MOUSEID) {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window_->handle(), &w, &h);
+        x = static_cast<float>(e.button.x) * static_cast<float>(window_->drawableWidth()) /
+            static_cast<float>(std::max(w, 1));
+        y = static_cast<float>(e.button.y) * static_cast<float>(window_->drawableHeight()) /
+            static_cast<float>(std::max(h, 1));
+    } else if (e.type == SDL_FINGERUP) {
+        x = e.tfinger.x * static_cast<float>(window_->drawableWidth());
+        y = e.tfinger.y * static_cast<float>(window_->drawableHeight());
+    } else {
+        return false;
     }
+    if (Inside(quitButton_, x, y)) Application::Quit();
+    if (Inside(stayButton_, x, y)) quitPrompt_ = false;
+    return true;
 }
 
 void Backend::PumpEvents() {
@@ -107,12 +96,8 @@ void Backend::PumpEvents() {
                 continue;
             }
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-                if (quitPrompt_) {
-                    quitPrompt_ = false;
-                    continue;
-                }
-                input_->Handle(e);  // the game sees the key as well
-                if (!(back_ && back_())) quitPrompt_ = true;
+                if (!quitPrompt_) input_->Handle(e);  // the game sees the key as well
+                Back();
                 continue;
             }
             if (quitPrompt_ && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
@@ -121,7 +106,7 @@ void Backend::PumpEvents() {
             }
         }
         if (quitPrompt_) {
-            FeedPromptPointer(e);
+            PromptTap(e);
             // Releases still reach the game, so nothing stays held down behind the question.
             if (e.type != SDL_KEYUP && e.type != SDL_MOUSEBUTTONUP && e.type != SDL_FINGERUP) continue;
         }
@@ -129,31 +114,39 @@ void Backend::PumpEvents() {
     }
 }
 
-void Backend::PaintQuitPrompt() {
-    ImGuiIO& io = ImGui::GetIO();
-    float scale = io.DisplaySize.x / 1080.0f;
-    StyleImGui(scale);
-    ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, io.DisplaySize,
-                                                  ImGui::ColorConvertFloat4ToU32(Im(palette::kNavy, 0.55f)));
-    ImGui::PushFont(fonts_->Pick(FontSet::Face::Bold, 48 * scale));
-    ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always,
-                            {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({io.DisplaySize.x * 0.8f, 0});
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
-    if (ImGui::Begin("##quit", nullptr, flags)) {
-        ImGui::SetWindowFontScale(48 * scale / ImGui::GetFont()->FontSize);
-        ImGui::TextUnformatted("Quit Roadwatch?");
-        ImGui::Spacing();
-        float width = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
-        ImGui::PushStyleColor(ImGuiCol_Button, Im(palette::kSiren));
-        if (ImGui::Button("Quit", {width, 0})) Application::Quit();
-        ImGui::PopStyleColor();
-        ImGui::SameLine();
-        if (ImGui::Button("Keep playing", {width, 0})) quitPrompt_ = false;
+bool Backend::Back() {
+    if (quitPrompt_) {
+        quitPrompt_ = false;
+        return false;
     }
-    ImGui::End();
-    ImGui::PopFont();
+    if (back_ && back_()) return true;
+    quitPrompt_ = true;
+    return false;
+}
+
+// The question over a dimmed game: a panel with the title and two buttons, sized from the width.
+void Backend::PaintQuitPrompt(ImDrawList& list, float width, float height) {
+    float u = width / 1080.0f;  // one unit of the 1080-wide reference
+    list.AddRectFilled({0, 0}, {width, height}, U32(palette::kNavy, 0.6f));
+    Rect panel{width * 0.1f, height * 0.5f - 190 * u, width * 0.8f, 380 * u};
+    list.AddRectFilled({panel.x, panel.y}, {panel.xMax(), panel.yMax()}, U32(palette::kNavy), 28 * u);
+    list.AddRectFilled({panel.x, panel.y}, {panel.xMax(), panel.y + 14 * u}, U32(palette::kAmber), 28 * u,
+                       ImDrawFlags_RoundCornersTop);
+    auto label = [&](const char* text, FontSet::Face face, float size, float cx, float cy, Color color) {
+        ImFont* font = fonts_->Pick(face, size);
+        ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text);
+        list.AddText(font, size, {cx - extent.x * 0.5f, cy - extent.y * 0.5f}, U32(color), text);
+    };
+    label("Quit Roadwatch?", FontSet::Face::Bold, 60 * u, panel.center().x, panel.y + 110 * u,
+          palette::kChalk);
+    float gap = 36 * u, bw = (panel.width - gap * 3) * 0.5f, bh = 120 * u, by = panel.yMax() - gap - bh;
+    stayButton_ = {panel.x + gap, by, bw, bh};
+    quitButton_ = {panel.x + gap * 2 + bw, by, bw, bh};
+    list.AddRectFilled({stayButton_.x, by}, {stayButton_.xMax(), by + bh}, U32(palette::kAsphalt), 16 * u);
+    list.AddRectFilled({quitButton_.x, by}, {quitButton_.xMax(), by + bh}, U32(palette::kSiren), 16 * u);
+    label("Keep playing", FontSet::Face::Regular, 48 * u, stayButton_.center().x, by + bh * 0.5f,
+          palette::kChalk);
+    label("Quit", FontSet::Face::Bold, 48 * u, quitButton_.center().x, by + bh * 0.5f, palette::kSnow);
 }
 
 void Backend::Render(float deltaSeconds) {
@@ -171,7 +164,8 @@ void Backend::Render(float deltaSeconds) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     painter_->Paint(*ImGui::GetBackgroundDrawList(), {static_cast<float>(w), static_cast<float>(h)});
-    if (quitPrompt_) PaintQuitPrompt();
+    if (quitPrompt_)
+        PaintQuitPrompt(*ImGui::GetForegroundDrawList(), static_cast<float>(w), static_cast<float>(h));
     ImGui::Render();
     glViewport(0, 0, w, h);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/sdl/window.h"
+#include "platform/ui/rect.h"
 
+struct ImDrawList;
 struct ImGuiContext;
 
 namespace engine::sdl {
@@ -36,8 +38,10 @@ public:
     void PumpEvents();
     // The game's "back": returns true when it closed a window of its own.
     void SetBackHandler(std::function<bool()> handler) { back_ = std::move(handler); }
+    // What Esc does: closes the quit question when it is open, else the game's top window, else
+    // opens the question. Returns true when a window of the game was closed.
+    bool Back();
     bool quitPromptOpen() const { return quitPrompt_; }
-    void OpenQuitPrompt() { quitPrompt_ = true; }
 
     // Draws the world and the interface into the back buffer (not yet shown).
     void Render(float deltaSeconds);
@@ -51,8 +55,9 @@ public:
     const WorldRenderer& worldRenderer() const { return *world_; }
 
 private:
-    void PaintQuitPrompt();
-    void FeedPromptPointer(const union SDL_Event& event);
+    void PaintQuitPrompt(ImDrawList& list, float width, float height);
+    // A release on one of the question's buttons; true when the event was a release.
+    bool PromptTap(const union SDL_Event& event);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<InputFeed> input_;
@@ -62,6 +67,7 @@ private:
     std::unique_ptr<UiPainter> painter_;
     std::function<bool()> back_;
     bool quitPrompt_ = false;
+    Rect quitButton_, stayButton_;  // the question's buttons in pixels from the top-left
     int swapInterval_ = -1;
 };
 

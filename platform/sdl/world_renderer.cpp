@@ -2,6 +2,7 @@
 #include "platform/sdl/world_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -156,6 +157,28 @@ std::array<float, 9> NormalMatrix(const Matrix4x4& m) {
     return {(e * i - f * h) * inv,  -(b * i - c * h) * inv, (b * f - c * e) * inv,
             -(d * i - f * g) * inv, (a * i - c * g) * inv,  -(a * f - c * d) * inv,
             (d * h - e * g) * inv,  -(a * h - b * g) * inv, (a * e - b * d) * inv};
+}
+
+// The six planes of the view (left, right, bottom, top, near, far) from the view-projection
+// matrix, each as (normal, offset) with the inside positive.
+std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
+    std::array<std::array<float, 4>, 6> planes{};
+    for (int i = 0; i < 6; ++i) {
+        int row = i / 2;
+        float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        auto& p = planes[static_cast<size_t>(i)];
+        for (int c = 0; c < 4; ++c) p[static_cast<size_t>(c)] = m.at(3, c) + sign * m.at(row, c);
+        float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (length > 0)
+            for (float& v : p) v /= length;
+    }
+    return planes;
+}
+
+bool SphereInView(const std::array<std::array<float, 4>, 6>& planes, Vec3 centre, float radius) {
+    for (const auto& p : planes)
+        if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+    return true;
 }
 
 bool Visible(const GameObject* o, const Camera& camera) {
@@ -396,7 +419,15 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
         float distance;
     };
     std::vector<Draw> opaque, transparent;
+    const auto frustum = FrustumPlanes(viewProjection);
     std::map<GameObject*, Bounds> shadowCasters;
+    // Per-object uniforms, looked up once for the whole pass.
+    const GLint uModel = lit_->Uniform("uModel");
+    const GLint uNormalMatrix = lit_->Uniform("uNormalMatrix");
+    const GLint uColor = lit_->Uniform("uColor");
+    const GLint uEmission = lit_->Uniform("uEmission");
+    const GLint uFogMode = lit_->Uniform("uFogMode");
+    const GLint uPointMask = lit_->Uniform("uPointMask");
     auto draw = [&](const Draw& d) {
         MeshRenderer* r = d.renderer;
         GpuMesh& g = Upload(d.mesh);
@@ -410,12 +441,12 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
                          std::clamp(p.z, lo.z, hi.z)};
             if ((nearest - p).SqrLength() < points[i].range * points[i].range) mask |= 1 << i;
         }
-        glUniformMatrix4fv(lit_->Uniform("uModel"), 1, GL_FALSE, model.data());
-        glUniformMatrix3fv(lit_->Uniform("uNormalMatrix"), 1, GL_FALSE, normal.data());
-        glUniform4f(lit_->Uniform("uColor"), r->color.r, r->color.g, r->color.b, r->color.a);
-        glUniform3f(lit_->Uniform("uEmission"), r->emissionColor.r, r->emissionColor.g, r->emissionColor.b);
-        glUniform1i(lit_->Uniform("uFogMode"), r->receiveFog ? fogMode : 0);
-        glUniform1i(lit_->Uniform("uPointMask"), mask);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
+        glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, normal.data());
+        glUniform4f(uColor, r->color.r, r->color.g, r->color.b, r->color.a);
+        glUniform3f(uEmission, r->emissionColor.r, r->emissionColor.g, r->emissionColor.b);
+        glUniform1i(uFogMode, r->receiveFog ? fogMode : 0);
+        glUniform1i(uPointMask, mask);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.meshes;
@@ -432,6 +463,7 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
             if (!fresh) it->second.Encapsulate(bounds);
             break;
         }
+        if (!SphereInView(frustum, bounds.center, bounds.extents.Length())) continue;
         Draw d{r, std::move(mesh), bounds, Distance(bounds.center, eyePosition)};
         (r->color.a < 0.999f ? transparent : opaque).push_back(std::move(d));
     }

@@ -166,20 +166,41 @@ TEST_F(WindowedGame, ScreenshotFailuresAreReportedNotWritten) {
     EXPECT_FALSE(fs::exists(dir_ / "c.png"));
 }
 
-TEST_F(WindowedGame, ConsoleScreenshotCommandWritesTheCurrentFrame) {
+// Mean brightness (0..255) of a box.
+double Brightness(const engine::sdl::RgbaImage& image, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            uint32_t c = image.Rgb(x, y);
+            sum += ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3.0;
+        }
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+TEST_F(WindowedGame, ConsoleScreenshotsAndTheQuitQuestion) {
     fs::path script = dir_ / "script.txt";
-    std::string png = (dir_ / "console.png").string();
+    std::string plain = (dir_ / "plain.png").string(), asking = (dir_ / "asking.png").string();
     FILE* f = std::fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fprintf(f, "load Showcase\nstep 1\nscreenshot %s\nquit\n", png.c_str());
+    // Esc's path: no game window is open, so the question comes; a second back closes it.
+    std::fprintf(f, "load Showcase\nstep 3\nscreenshot %s\nback\nscreenshot %s\nback\nquit\n", plain.c_str(),
+                 asking.c_str());
     std::fclose(f);
     GameRun run =
         RunGame(display_->display(), {"--data-dir", (dir_ / "data").string(), "--script", script.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\"width\":540"), std::string::npos) << run.output;
-    auto image = engine::sdl::ReadPng(png);
-    EXPECT_EQ(image.width, 540);
-    EXPECT_GE(DistinctColours(image, 0, 100, 540, 560), 20u);
+    EXPECT_NE(run.output.find("\"closedWindow\":false,\"quitQuestion\":true"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\"closedWindow\":false,\"quitQuestion\":false"), std::string::npos)
+        << run.output;
+    auto before = engine::sdl::ReadPng(plain);
+    auto after = engine::sdl::ReadPng(asking);
+    ASSERT_EQ(before.width, 540);
+    EXPECT_GE(DistinctColours(before, 0, 100, 540, 560), 20u);
+    // The game dims behind the question; its panel and buttons sit in the middle.
+    EXPECT_LT(Brightness(after, 0, 100, 540, 400), Brightness(before, 0, 100, 540, 400) * 0.92);
+    EXPECT_GE(DistinctColours(after, 60, 450, 480, 630), 6u);
 }
 
 }  // namespace
