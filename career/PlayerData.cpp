@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 
 #include "data/LocalizationManager.h"
@@ -25,6 +26,19 @@ long long UnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(engine::Device::Now().time_since_epoch()).count();
 }
 
+// The Unix time of a recorded result; only UpdateStats writes them, so anything else is a
+// damaged database, reported with the row.
+long long StampOf(const MetricsTypes::stats& row) {
+    try {
+        size_t used = 0;
+        long long stamp = std::stoll(row.timestamp, &used);
+        if (used == row.timestamp.size()) return stamp;
+    } catch (const std::exception&) {
+    }
+    throw std::runtime_error("stats row " + std::to_string(row.id) +
+                             " has a timestamp that is not a number: '" + row.timestamp + "'");
+}
+
 // Seconds a registration waits beyond the client's time limit before another may be sent
 // (a request that could not start never answers).
 constexpr double kRegistrationGrace = 5;
@@ -33,21 +47,38 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A member read as an integer: a JSON number, or a text holding one. None otherwise.
-std::optional<long long> IntegerMember(const engine::json& object, const char* name) {
+// A member read as an integer: a whole JSON number, or a text holding one, that an int can hold.
+// None otherwise.
+std::optional<int> IntegerMember(const engine::json& object, const char* name) {
     auto it = object.find(name);
     if (it == object.end()) return std::nullopt;
-    if (it->is_number()) return it->get<long long>();
-    if (it->is_string()) {
+    long long value = 0;
+    if (it->is_number_integer()) {
+        value =
+            it->is_number_unsigned() && it->get<unsigned long long>() > std::numeric_limits<long long>::max()
+                ? std::numeric_limits<long long>::max()
+                : it->get<long long>();
+    } else if (it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
         try {
             size_t used = 0;
-            long long value = std::stoll(text, &used);
-            if (used == text.size()) return value;
+            value = std::stoll(text, &used);
+            if (used != text.size()) return std::nullopt;
         } catch (const std::exception&) {
+            return std::nullopt;
         }
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// stored + d, at least 0, at most what an int holds.
+int AddAtLeastZero(int stored, int d) {
+    return static_cast<int>(std::clamp(static_cast<long long>(stored) + d, 0LL,
+                                       static_cast<long long>(std::numeric_limits<int>::max())));
 }
 
 // The first live component of that registered type on an active object; null when none.
@@ -97,14 +128,14 @@ void PlayerData::set_totalMissed(int value) {
 // --- Money, experience, ammunition and shift counters ---------------------------------------
 
 void PlayerData::changeMoney(int d) {
-    money = std::max(0, Stored("money") + d);
+    money = AddAtLeastZero(Stored("money"), d);
     Metrics().SetVariable("money", money);
     RefreshMainBar();
     RedrawProfileScreen();
 }
 
 void PlayerData::changeExp(int d) {
-    exp = std::max(0, Stored("exp") + d);
+    exp = AddAtLeastZero(Stored("exp"), d);
     Metrics().SetVariable("exp", exp);
 }
 
@@ -233,7 +264,7 @@ void PlayerData::UpdateStats(int shiftStops, int shiftFines, int shiftMoney) {
     }
     std::vector<int> expired;
     for (auto& row : metrics.GetTableData<MetricsTypes::stats>())
-        if (std::stoll(row->timestamp) < now - 3600) expired.push_back(row->id);
+        if (StampOf(*row) < now - 3600) expired.push_back(row->id);
     if (!expired.empty()) metrics.DeleteTableData<MetricsTypes::stats>(expired);
 
     statsStops = statsMoney = statsFines = 0;
@@ -344,16 +375,25 @@ void PlayerData::OnServerReply(const ResponseData& response) {
     auto action = answer.find("action");
     if (action == answer.end() || !action->is_string()) return;
     if (*action == "registerUser") {
+        if (!answer.contains("id")) return;
         auto newId = IntegerMember(answer, "id");
-        if (!newId) return;
-        id = static_cast<int>(*newId);
+        if (!newId) {
+            print("server gave an id that is not a whole number", answer["id"].dump());
+            return;
+        }
+        id = *newId;
         Metrics().SetVariable("id", id);
         UpdateVariables();
     } else if (*action == "getUserData") {
         auto delivery = answer.find("delivery");
         if (delivery == answer.end() || !delivery->is_object()) return;
+        if (!delivery->contains("money")) return;
         auto granted = IntegerMember(*delivery, "money");
-        if (granted && *granted != 0) changeMoney(static_cast<int>(*granted));
+        if (!granted) {
+            print("server delivered money that is not a whole number", (*delivery)["money"].dump());
+            return;
+        }
+        if (*granted != 0) changeMoney(*granted);
     }
 }
 

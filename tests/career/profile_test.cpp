@@ -6,7 +6,10 @@
 
 #include "data/L10nTypes.h"
 #include "data/LocalizationManager.h"
+#include "platform/ui/text.h"
 #include "tests/career/career_fixture.h"
+#include "ui/BarController.h"
+#include "ui/MainGUI.h"
 
 namespace {
 
@@ -186,6 +189,24 @@ TEST_F(ProfileValues, AResetShiftStartsFromTheLevelsStops) {
     EXPECT_EQ(profile.moneyPatrol, 0);
     EXPECT_EQ(profile.successfulStops + profile.carStopShows, 0);
     EXPECT_EQ(profile.stops, profile.newLevelData->car_stops);
+}
+
+TEST_F(ProfileValues, ShiftChangesRedrawTheSceneTopBar) {
+    PlayerData& profile = StartGame();
+    auto& world = engine::World::Current();
+    auto* bar = world.CreateObject("TopBar")->AddComponent<BarController>();
+    bar->moneyValue = world.CreateObject("Money")->AddComponent<engine::Text>();
+    bar->stopsValue = world.CreateObject("Stops")->AddComponent<engine::Text>();
+    bar->statusArrow = world.CreateObject("Arrow")->transform();
+    world.CreateObject("MainGUI")->AddComponent<MainGUI>()->barController = bar;
+    coretest::RunFrames(1);  // the main interface registers on the hub
+
+    profile.changeMoneyPatrol(250);
+    EXPECT_EQ(bar->moneyValue->text, "250");
+    profile.changeStops(-1);
+    EXPECT_EQ(bar->stopsValue->text, std::to_string(profile.stops));
+    profile.changeKarma(3);
+    EXPECT_FLOAT_EQ(bar->statusArrow->localPosition.x, 30);
 }
 
 // The wanted list: rows with a status and a crime; the ids that survive a check.

@@ -83,9 +83,15 @@ TEST_F(ServerSync, ADeliveryOfMoneyIsAddedAndOneOfZeroChangesNothing) {
     EXPECT_EQ(Stored("money"), 600);
     EXPECT_EQ(profile.money, 600);
 
-    server.Reply("getUserData", 200, Delivery(0));
+    server.Reply("getUserData", 200,
+                 R"({"result":1,"data":"{\"action\":\"getUserData\",\"delivery\":{\"money\":2.5}}"})");
     profile.UpdateServerData();
     AwaitRequests(3);
+    EXPECT_EQ(Stored("money"), 600) << "a part of a coin is not a delivery";
+
+    server.Reply("getUserData", 200, Delivery(0));
+    profile.UpdateServerData();
+    AwaitRequests(4);
     EXPECT_EQ(Stored("money"), 600);
     EXPECT_EQ(profile.money, 600);
 }
@@ -96,6 +102,8 @@ TEST_F(ServerSync, FailuresAndOddAnswersChangeNothingAndRegistrationIsTriedAgain
         R"({"result":1,"data":"not json"})",
         R"({"result":1,"data":"{\"action\":\"registerUser\"}"})",  // no id
         R"({"result":1,"data":"[1,2]"})",
+        R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":\"abc\"}"})",
+        R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":99999999999}"})",
         R"({"result":1})",
     };
     PlayerData& profile = StartGame();

@@ -65,6 +65,22 @@ TEST_F(Statistics, TwoShiftsAddUpAndRaiseOnlyLowerBests) {
     EXPECT_EQ(Stored("best_stops") + Stored("best_money") + Stored("best_fines"), 0);
 }
 
+TEST_F(Statistics, ADamagedTimestampIsReportedWithItsRow) {
+    PlayerData& profile = StartGame();
+    auto row = std::make_shared<stats>();
+    row->stops = 1;
+    row->timestamp = "12x";
+    Metrics().AddRowData(row);
+    try {
+        profile.UpdateStats(0, 0, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "stats row " + std::to_string(row->id) + " has a timestamp that is not a number: '12x'");
+    }
+    EXPECT_EQ(Metrics().GetTableData<stats>().size(), 1u) << "nothing is deleted";
+}
+
 // Notifications scheduled from now: the delay in whole seconds and the texts.
 struct Scheduled {
     long long delay;
