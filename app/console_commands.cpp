@@ -155,6 +155,10 @@ const bool registered = [] {
         if (n < 0) throw ConsoleError("N must not be negative");
         return {{"lines", engine::Log::Recent(static_cast<size_t>(std::min(n, 1e9)))}};
     });
+    // The windowed run replaces this with one that writes the frame shown.
+    Console::Register("screenshot", "screenshot FILE", [](const std::vector<std::string>&) -> json {
+        throw ConsoleError("screenshot needs the window: run without --headless (under Xvfb when there is no display)");
+    });
     Console::Register("quit", "quit", [](const std::vector<std::string>& a) -> json {
         Need(a, 0, 0, "quit");
         engine::Application::Quit();

@@ -83,7 +83,7 @@ int RunWindowed(const Options& options) {
     try {
         GameRunner::Configure(options);
         engine::sdl::Window::Options windowOptions;
-        windowOptions.hidden = false;
+        windowOptions.requireDisplay = !screenshotMode;
         backend = std::make_unique<engine::sdl::Backend>(windowOptions);
     } catch (const std::exception& e) {
         std::cerr << "roadwatch: " << e.what() << "\n";

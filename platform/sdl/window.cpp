@@ -27,6 +27,14 @@ void SetIcon(SDL_Window* window) {
 Window::Window(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window (no display?): ") + SDL_GetError());
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        options.requireDisplay && driver &&
+        (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(
+            "cannot open a window: there is no display (DISPLAY is not set); use --headless, or run under "
+            "Xvfb");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -84,7 +92,8 @@ std::string Window::GlDescription() const {
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return str(GL_RENDERER) + ", OpenGL " + str(GL_VERSION);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return str(GL_RENDERER) + ", OpenGL " + str(GL_VERSION) + " on " + (driver ? driver : "?");
 }
 
 bool Window::HandleEvent(const SDL_Event& event) {

@@ -16,6 +16,9 @@ public:
         int height = 1080;
         bool hidden = false;  // benchmarks and tests may render without showing
         bool fullscreen = false;
+        // Refuse SDL's offscreen and dummy drivers (no display to show the window on); a
+        // screenshot run may use them.
+        bool requireDisplay = true;
     };
 
     // Opens the window and its GL context, or throws std::runtime_error with a message that

@@ -182,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{{"--headless", "--seed"}, 2, "option --seed needs a value"},
         CommandLine{{"--headless", "--script", "/nonexistent/script.txt"}, 2, "cannot read script"},
         CommandLine{{"--headless", "--lang", "Klingon"}, 2, "--lang needs a language name or code"},
-        CommandLine{{}, 2, "run with --headless"}, CommandLine{{"--help"}, 0, "Usage: roadwatch"},
+        CommandLine{{"--headless", "--screenshot", "out.png"}, 2, "--screenshot needs the window"},
+        CommandLine{{"--headless", "--scene", "../secret"}, 2, "--scene needs a scene name"},
+        CommandLine{{"--help"}, 0, "Usage: roadwatch"},
         CommandLine{{"--version"}, 0, "roadwatch 1.0.0"}));
 
 TEST_F(Executable, AnUnknownOptionAlsoPrintsTheUsage) {

@@ -144,6 +144,11 @@ TEST_F(WindowedGame, ShowcaseScreenshotShowsTheSceneAtTheWindowSize) {
 }
 
 TEST_F(WindowedGame, ScreenshotFailuresAreReportedNotWritten) {
+    fs::path headlessScript = dir_ / "headless.txt";
+    FILE* f = std::fopen(headlessScript.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "screenshot %s\n", (dir_ / "d.png").c_str());
+    std::fclose(f);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -154,6 +159,7 @@ TEST_F(WindowedGame, ScreenshotFailuresAreReportedNotWritten) {
          "no scene named 'NoSuchScene'"},
         {{"--screenshot", (dir_ / "missing" / "b.png").string()}, 2, "no folder"},
         {{"--headless", "--screenshot", (dir_ / "c.png").string()}, 2, "needs the window"},
+        {{"--headless", "--script", headlessScript.string()}, 0, "screenshot needs the window"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--data-dir", (dir_ / "data").string()};
@@ -164,6 +170,7 @@ TEST_F(WindowedGame, ScreenshotFailuresAreReportedNotWritten) {
     }
     EXPECT_FALSE(fs::exists(dir_ / "a.png"));
     EXPECT_FALSE(fs::exists(dir_ / "c.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "d.png"));
 }
 
 // Mean brightness (0..255) of a box.
