@@ -150,6 +150,8 @@ int RunWindowed(const Options& options) {
                                                                 : backend->window().RefreshRate();
             // A minimised window is not looked at: a few frames a second keep the game going.
             if (backend->window().minimized()) rate = 10;
+            // With vertical sync on, swapping already waits for the display.
+            else if (engine::Application::vSyncCount > 0) rate = 0;
             pacer.SetRate(rate);
             pacer.Wait();
         }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -83,6 +84,17 @@ size_t DistinctColours(const engine::sdl::RgbaImage& image, int x0, int y0, int 
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) colours.insert(image.Rgb(x, y) & 0xF0F0F0);
     return colours.size();
+}
+
+// Mean brightness (0..255) of a box.
+double Brightness(const engine::sdl::RgbaImage& image, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            uint32_t c = image.Rgb(x, y);
+            sum += ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3.0;
+        }
+    return sum / ((x1 - x0) * (y1 - y0));
 }
 
 class WindowedGame : public ::testing::Test {
@@ -173,15 +185,41 @@ TEST_F(WindowedGame, ScreenshotFailuresAreReportedNotWritten) {
     EXPECT_FALSE(fs::exists(dir_ / "d.png"));
 }
 
-// Mean brightness (0..255) of a box.
-double Brightness(const engine::sdl::RgbaImage& image, int x0, int y0, int x1, int y1) {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            uint32_t c = image.Rgb(x, y);
-            sum += ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3.0;
+// Night as the patrol scene makes it: flat deep-blue ambient light and the sun switched off.
+TEST_F(WindowedGame, NightDarkensTheWorldWhileItsLampsStillShine) {
+    fs::path script = dir_ / "night.txt";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(
+        f,
+        "set static:RenderSettings.ambientMode 3\nset static:RenderSettings.ambientLight \"#0E2E67\"\n"
+        "set Sun.Light.color \"#000000\"\n");
+    std::fclose(f);
+    std::string day = (dir_ / "day.png").string(), night = (dir_ / "night.png").string();
+    std::vector<std::string> common = {
+        "--data-dir", (dir_ / "data").string(), "--scene", "Showcase", "--after", "1"};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), common.begin(), common.end());
+        return extra;
+    };
+    ASSERT_EQ(RunGame(display_->display(), with({"--screenshot", day})).status, 0);
+    GameRun run = RunGame(display_->display(), with({"--script", script.string(), "--screenshot", night}));
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto dayImage = engine::sdl::ReadPng(day), nightImage = engine::sdl::ReadPng(night);
+    // The road and the verge around the cars (the interface stays as it is).
+    double dayLight = Brightness(dayImage, 0, 100, 540, 600),
+           nightLight = Brightness(nightImage, 0, 100, 540, 600);
+    EXPECT_LT(nightLight, dayLight * 0.75) << dayLight << " " << nightLight;
+    // Emissive lamps and the light bar glow as brightly as by day.
+    size_t brightAtNight = 0;
+    for (int y = 100; y < 600; ++y)
+        for (int x = 0; x < 540; ++x) {
+            uint32_t c = nightImage.Rgb(x, y);
+            if (std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}) > 200) ++brightAtNight;
         }
-    return sum / ((x1 - x0) * (y1 - y0));
+    EXPECT_GT(brightAtNight, 50u);
+    EXPECT_LT(Brightness(nightImage, 0, 0, 540, 80),
+              Brightness(dayImage, 0, 0, 540, 80) + 1);  // same top bar
 }
 
 TEST_F(WindowedGame, ConsoleScreenshotsAndTheQuitQuestion) {
