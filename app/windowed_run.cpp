@@ -1,8 +1,10 @@
 #include "app/windowed_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "app/game_runner.h"
 #include "app/headless_loop.h"
@@ -23,16 +25,22 @@
 
 namespace {
 
-// Esc and the back button: the topmost window of the scene's popup host hides.
+// Esc and the back button: the topmost window of the scene's popup host hides. A window
+// stays for a second while it hides; the next Esc goes to the one below it.
 bool CloseTopWindow() {
+    static std::vector<engine::Ref<engine::GameObject>> hiding;
+    std::erase_if(hiding, [](const auto& w) { return !w; });
     if (!G::O || !G::O->popupGUI) return false;
     engine::Transform* container = G::O->popupGUI->getContainer();
     if (!container) return false;
     for (int i = container->childCount() - 1; i >= 0; --i) {
         engine::GameObject* window = container->GetChild(i)->gameObject();
         if (!window->activeInHierarchy()) continue;
+        if (std::any_of(hiding.begin(), hiding.end(), [&](const auto& w) { return w.Get() == window; }))
+            continue;
         if (auto* popup = window->GetComponent<PopupController>(); popup && popup->isActiveAndEnabled()) {
             popup->Hide();
+            hiding.emplace_back(window);
             return true;
         }
     }
@@ -151,7 +159,8 @@ int RunWindowed(const Options& options) {
             // A minimised window is not looked at: a few frames a second keep the game going.
             if (backend->window().minimized()) rate = 10;
             // With vertical sync on, swapping already waits for the display.
-            else if (engine::Application::vSyncCount > 0) rate = 0;
+            else if (engine::Application::vSyncCount > 0)
+                rate = 0;
             pacer.SetRate(rate);
             pacer.Wait();
         }

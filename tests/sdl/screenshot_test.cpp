@@ -248,4 +248,28 @@ TEST_F(WindowedGame, ConsoleScreenshotsAndTheQuitQuestion) {
     EXPECT_GE(DistinctColours(after, 60, 450, 480, 630), 6u);
 }
 
+TEST_F(WindowedGame, EscClosesTheTopWindowBeforeAskingToQuit) {
+    fs::path script = dir_ / "esc.txt";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    // The settings window opens over the showcase; the first back hides it, and while it fades
+    // out the next back skips it and asks the quit question, which a third back dismisses.
+    std::fprintf(f,
+                 "load Showcase\nstep 3\ncall PopupGUI.PopupGUI.SettingsWrapper\nstep 1\nback\nback\nback\n"
+                 "step 2\nfind SettingsWindow\nquit\n");
+    std::fclose(f);
+    GameRun run =
+        RunGame(display_->display(), {"--data-dir", (dir_ / "data").string(), "--script", script.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    size_t closed = run.output.find("\"closedWindow\":true,\"quitQuestion\":false");
+    size_t asked = run.output.find("\"closedWindow\":false,\"quitQuestion\":true");
+    size_t dismissed = run.output.find("\"closedWindow\":false,\"quitQuestion\":false");
+    ASSERT_NE(closed, std::string::npos) << run.output;
+    ASSERT_NE(asked, std::string::npos) << run.output;
+    ASSERT_NE(dismissed, std::string::npos) << run.output;
+    EXPECT_LT(closed, asked);
+    EXPECT_LT(asked, dismissed);
+    EXPECT_NE(run.output.find("\"objects\":[]"), std::string::npos) << "the window is gone: " << run.output;
+}
+
 }  // namespace
