@@ -11,6 +11,7 @@
 #include "ui/BarController.h"
 #include "ui/MainGUI.h"
 #include "ui/NumberFormat.h"
+#include "ui/PopupGUI.h"
 #include "ui/ShiftCounters.h"
 
 namespace uigame {
@@ -247,6 +248,63 @@ TEST_F(BarTest, ThePatrolBarDoesNotCount) {
     Run(2);
     EXPECT_EQ(bar->timeLeft, 100);
     EXPECT_EQ(bar->timerValue->text, "--:--");
+}
+
+}  // namespace
+}  // namespace uigame
+
+namespace uigame {
+namespace {
+
+// The shipped top bars, wired as their template says.
+TEST_F(GameUiTest, TheShippedBarsShowTheShiftAndTheMenuButtonAsksForTheEndPatrolWindow) {
+    WriteTemplate("test/EndPatrol", R"({"name": "EndPatrol", "components": [{"type": "RectTransform"},
+        {"type": "PopupController"}]})");
+    auto* host = Instantiate(*Resources::LoadTemplate("ui/PopupGUI"))->GetComponent<PopupGUI>();
+    host->endPatrolPopup.path = "test/EndPatrol";
+    ShiftCounters::SetSource([] {
+        return ShiftCounters{.moneyPatrol = 12500, .stops = 4, .fines = 1, .finesLimit = 999, .karma = -3};
+    });
+    GameObject* gui = Instantiate(*Resources::LoadTemplate("ui/MainGUI"));
+    Frame();
+    ShiftCounters::SetSource({});
+    auto* patrol = gui->GetComponent<MainGUI>()->barController.Get();
+    ASSERT_EQ(patrol->gameObject()->name, "PatrolBar");
+    EXPECT_FALSE(World::Current().Find("MainGUI/CrossroadBar"));
+    EXPECT_EQ(patrol->moneyValue->text, "12 500");
+    EXPECT_EQ(patrol->stopsValue->text, "4");
+    EXPECT_EQ(patrol->finesValue->text, "<color=#FFFFFF>1</color> / 999");
+    EXPECT_FLOAT_EQ(patrol->statusArrow->localPosition.x, -30);
+    EXPECT_TRUE(patrol->angel && patrol->demon);
+
+    Frame();
+    Rect menu;
+    ASSERT_TRUE(RectOf(World::Current().Find("MainGUI/PatrolBar/MenuButton"))->GetScreenRect(menu));
+    Tap(menu.center());
+    Run(0.3f);
+    EXPECT_EQ(host->getContainer()->childCount(), 1) << "the end-patrol window opened through the hub's host";
+}
+
+TEST_F(GameUiTest, TheShippedCrossroadBarCountsDownAndFills) {
+    ShiftCounters::SetSource(
+        [] { return ShiftCounters{.totalMissed = 3, .trafficLimit = 12, .isTrafficMode = true}; });
+    GameObject* gui = Instantiate(*Resources::LoadTemplate("ui/MainGUI"));
+    Frame();
+    ShiftCounters::SetSource({});
+    BarController* bar = gui->GetComponent<MainGUI>()->barController.Get();
+    ASSERT_EQ(bar->gameObject()->name, "CrossroadBar");
+    EXPECT_FALSE(World::Current().Find("MainGUI/PatrolBar"));
+    EXPECT_FLOAT_EQ(bar->trafficProgress->fillAmount, 0.25f);
+    EXPECT_FLOAT_EQ(bar->trafficArrow->localPosition.x, -95);
+    EXPECT_EQ(bar->moneyValue->text, "60");
+    EXPECT_EQ(bar->trafficLimit->text, "12");
+    float started = bar->timeLeft;
+    Run(2);
+    EXPECT_NEAR(bar->timeLeft, started - 2, 0.05);
+    int shown = bar->timeLeftInt;
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%02d:%02d", shown / 60, shown % 60);
+    EXPECT_EQ(bar->timerValue->text, expected);
 }
 
 }  // namespace
