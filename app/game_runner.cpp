@@ -13,12 +13,14 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene_manager.h"
+#include "services/HTTPClient.h"
 
 void GameRunner::Configure(const Options& options) {
     if (!options.dataDir.empty()) engine::Device::SetPersistentDataPath(options.dataDir);
     engine::Log::OpenFile((std::filesystem::path(engine::Device::PersistentDataPath()) / "roadwatch.log").string());
     if (options.seed) engine::Random::InitState(*options.seed);
     if (!options.lang.empty()) engine::Device::OverrideLanguage(engine::Device::LanguageNameFromTag(options.lang));
+    HTTPClient::SetServerOverride(options.server);
 }
 
 void GameRunner::StartUp(double maxSeconds) {

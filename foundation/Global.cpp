@@ -9,6 +9,7 @@
 #include "foundation/SceneLoader.h"
 #include "inspection/Hephaestus.h"
 #include "platform/reflection.h"
+#include "services/AdsAgent.h"
 #include "services/HTTPClient.h"
 #include "services/SimpleAudioManager.h"
 #include "ui/MainGUI.h"
@@ -36,6 +37,7 @@ const std::pair<const char*, engine::Component* (*)(const Global&)> kServices[] 
     {"PlayerData", &ServiceIn<&Global::PlayerData>},
     {"Hephaestus", &ServiceIn<&Global::Hephaestus>},
     {"HTTPClient", &ServiceIn<&Global::HTTPClient>},
+    {"AdsAgent", &ServiceIn<&Global::AdsAgent>},
     {"mainGUI", &ServiceIn<&Global::mainGUI>},
     {"popupGUI", &ServiceIn<&Global::popupGUI>},
 };
@@ -66,6 +68,7 @@ RW_COMPONENT(Global) {
         .Field("PlayerData", &Global::PlayerData)
         .Field("Hephaestus", &Global::Hephaestus)
         .Field("HTTPClient", &Global::HTTPClient)
+        .Field("AdsAgent", &Global::AdsAgent)
         .Field("mainGUI", &Global::mainGUI)
         .Field("popupGUI", &Global::popupGUI);
 }
