@@ -14,6 +14,7 @@
 #include "ui/DraggHandler.h"
 #include "ui/Draggable.h"
 #include "ui/DropHandler.h"
+#include "ui/ImageScaler.h"
 #include "ui/ObjectSwapper.h"
 #include "ui/ScrollTable.h"
 #include "ui/SliderFixer.h"
@@ -408,6 +409,22 @@ TEST_F(WidgetTest, DragRelaysItsPhasesAndADraggedCardFollowsTheFinger) {
     Input::FeedPointer(ScreenRect(card).center() + Vec2{0, -200}, false);
     Frame();
     EXPECT_TRUE(phases.empty());
+}
+
+// ---- Background scaling --------------------------------------------------------------------
+
+TEST_F(WidgetTest, ImageScalerFillsTheGuiLayerOrElseTheCanvas) {
+    MakeRect("GUI Layer", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 1000});
+    Image* background = MakeImage("Background", canvas, {250, 250});
+    background->gameObject()->AddComponent<ImageScaler>();
+    Frame();
+    EXPECT_EQ(background->transform()->localScale, (Vec3{4, 4, 1})) << "as high as the layer, at least as wide";
+
+    World::Current().Find("GUI Layer")->SetActive(false);
+    Image* other = MakeImage("Other", canvas, {540, 100});
+    other->gameObject()->AddComponent<ImageScaler>();
+    Frame();
+    EXPECT_EQ(other->transform()->localScale, (Vec3{21.6f, 21.6f, 1})) << "the canvas, 1080 x 2160";
 }
 
 // ---- Timed one-liners ---------------------------------------------------------------------
