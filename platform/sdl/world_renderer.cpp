@@ -500,11 +500,14 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
         glDisable(GL_CULL_FACE);
     }
 
-    // Particles: quads turned to the camera, fading and growing a little as they age.
+    // Particles: quads turned to the camera, fading and growing a little as they age. Bright
+    // ones (fire, sparks, muzzle flashes) add their light; dull ones (smoke, spray) cover.
     spriteScratch_.clear();
+    glowScratch_.clear();
     Vec3 right = eye->right(), up = eye->up();
     for (ParticleSystem* p : world.FindObjectsOfType<ParticleSystem>()) {
         if (!p->isActiveAndEnabled() || !Visible(p->gameObject(), camera)) continue;
+        auto& out = Luminance(p->startColor) > 0.45f ? glowScratch_ : spriteScratch_;
         for (const auto& particle : p->particles()) {
             float life =
                 particle.lifetime > 0 ? std::clamp(particle.age / particle.lifetime, 0.0f, 1.0f) : 1.0f;
@@ -516,11 +519,16 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
                            {at + r - u, {1, -1}, c},
                            {at + r + u, {1, 1}, c},
                            {at - r + u, {-1, 1}, c}};
-            spriteScratch_.insert(spriteScratch_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
             ++stats_.particles;
         }
     }
     if (!spriteScratch_.empty()) DrawSprites(spriteScratch_, viewProjection, 1);
+    if (!glowScratch_.empty()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        DrawSprites(glowScratch_, viewProjection, 1);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

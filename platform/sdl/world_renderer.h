@@ -68,7 +68,7 @@ private:
     std::unique_ptr<GlProgram> lit_, sprite_, sky_;
     std::map<const Mesh*, GpuMesh> meshes_;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0;
-    std::vector<Sprite> spriteScratch_;
+    std::vector<Sprite> spriteScratch_, glowScratch_;
     Stats stats_;
 };
 
