@@ -184,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{{"--headless", "--lang", "Klingon"}, 2, "--lang needs a language name or code"},
         CommandLine{{"--headless", "--screenshot", "out.png"}, 2, "--screenshot needs the window"},
         CommandLine{{"--headless", "--scene", "../secret"}, 2, "--scene needs a scene name"},
-        CommandLine{{"--help"}, 0, "Usage: roadwatch"},
-        CommandLine{{"--version"}, 0, "roadwatch 1.0.0"}));
+        CommandLine{{"--help"}, 0, "Usage: roadwatch"}, CommandLine{{"--version"}, 0, "roadwatch 1.0.0"}));
 
 TEST_F(Executable, AnUnknownOptionAlsoPrintsTheUsage) {
     Outcome r = Game({"--frobnicate"});
