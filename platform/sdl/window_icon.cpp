@@ -25,8 +25,8 @@ float StarDistance(float x, float y, float r) {
     float t = std::clamp(((qx - tipX) * ex + (qy - tipY) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
     float dx = qx - (tipX + ex * t), dy = qy - (tipY + ey * t);
     float d = std::sqrt(dx * dx + dy * dy);
-    float side = (qx - tipX) * ey - (qy - tipY) * ex;  // > 0 outside the edge
-    return side > 0 ? d : -d;
+    float side = (qx - tipX) * ey - (qy - tipY) * ex;  // > 0 inside the edge
+    return side > 0 ? -d : d;
 }
 
 // Distance to the shield: a rounded top half and a point at the bottom.
