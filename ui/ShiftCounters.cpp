@@ -1,30 +1,23 @@
 #include "ui/ShiftCounters.h"
 
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "ui/GameLinks.h"
+#include "career/PlayerData.h"
+#include "foundation/Global.h"
 
 namespace {
 
 std::optional<ShiftCounters> FromHubProfile() {
-    engine::Component* profile = ui::HubService("PlayerData");
+    const PlayerData* profile = G::O ? G::O->PlayerData.Get() : nullptr;
     if (!profile) return std::nullopt;
-    try {
-        auto number = [profile](const char* field) { return engine::GetField(profile, field).get<int>(); };
-        ShiftCounters c;
-        c.moneyPatrol = number("moneyPatrol");
-        c.stops = number("stops");
-        c.fines = number("fines");
-        c.finesLimit = number("finesLimit");
-        c.karma = number("karma");
-        c.totalMissed = number("totalMissed");
-        c.trafficLimit = number("trafficLimit");
-        c.isTrafficMode = engine::GetField(profile, "isTrafficMode").get<bool>();
-        return c;
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("shift counters: ") + e.what());
-        return std::nullopt;
-    }
+    ShiftCounters c;
+    c.moneyPatrol = profile->moneyPatrol;
+    c.stops = profile->stops;
+    c.fines = profile->fines;
+    c.finesLimit = profile->finesLimit;
+    c.karma = profile->karma;
+    c.totalMissed = profile->totalMissed();
+    c.trafficLimit = profile->trafficLimit;
+    c.isTrafficMode = profile->isTrafficMode;
+    return c;
 }
 
 std::function<std::optional<ShiftCounters>()>& Source() {

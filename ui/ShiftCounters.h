@@ -1,5 +1,5 @@
 // The profile's shift counters that the top bar and the main interface show, read from the
-// hub's player profile (G.O.PlayerData) through the fields it registers.
+// hub's player profile (G.O.PlayerData).
 #pragma once
 
 #include <functional>

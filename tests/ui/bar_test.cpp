@@ -2,6 +2,7 @@
 // bounce, the main interface's choice of bar and the crossroad countdown.
 #include <climits>
 
+#include "career/PlayerData.h"
 #include "platform/animation/animator.h"
 #include "platform/device.h"
 #include "platform/random.h"
@@ -136,14 +137,22 @@ TEST_F(BarTest, OnlyABounceRedrawReplaysTheKarmaBlock) {
     EXPECT_EQ(bar->karmaBlock->currentState(), "TopBarBounce");
 }
 
-TEST_F(BarTest, UpdateBarReadsTheProfileAndDrawsNothingWithoutOne) {
+TEST_F(BarTest, UpdateBarReadsTheHubsProfileAndDrawsNothingWithoutOne) {
     bar->moneyValue->text = "template";
     bar->updateBar(false);
     EXPECT_EQ(bar->moneyValue->text, "template") << "no profile on the hub";
-    ShiftCounters::SetSource([] { return ShiftCounters{.moneyPatrol = 1234567}; });
+
+    PlayerData profile;
+    profile.moneyPatrol = 1234567;
+    profile.stops = 2;
+    hub_.PlayerData = &profile;
     bar->updateBar(false);
-    ShiftCounters::SetSource({});
     EXPECT_EQ(bar->moneyValue->text, "1 234 567");
+    EXPECT_EQ(bar->stopsValue->text, "2");
+    profile.changeKarma(-4);  // the profile redraws the bar with the bounce
+    EXPECT_FLOAT_EQ(bar->statusArrow->localPosition.x, -40);
+    EXPECT_EQ(bar->karmaBlock->currentState(), "TopBarBounce");
+    hub_.PlayerData = nullptr;
 }
 
 TEST_F(BarTest, MainGuiShowsTheBarOfTheShiftAndRegistersItself) {
