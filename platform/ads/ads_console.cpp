@@ -71,6 +71,12 @@ const bool registered = [] {
         AdsSdk::FailRewardedVideo();
         return StateAnswer();
     });
+    Console::Register("ads-expire", "ads-expire", [](const std::vector<std::string>& a) -> json {
+        NoArguments(a, "ads-expire");
+        if (!AdsSdk::ExpireRewardedVideo())
+            throw ConsoleError("no rewarded video is loaded and waiting to be shown");
+        return StateAnswer();
+    });
     return true;
 }();
 

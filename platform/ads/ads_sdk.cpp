@@ -226,6 +226,15 @@ bool AdsSdk::ClickRewardedVideo() {
     return true;
 }
 
+bool AdsSdk::ExpireRewardedVideo() {
+    State& s = S();
+    if (!s.videoLoad.loaded || s.playing) return false;
+    s.videoLoad.Begin();  // the expired one is replaced
+    Log::Write("ADS: the loaded rewarded video expired");
+    Rewarded(&RewardedVideoCallbacks::onRewardedVideoExpired);
+    return true;
+}
+
 bool AdsSdk::FailRewardedVideo() {
     State& s = S();
     if (!s.playing) return false;

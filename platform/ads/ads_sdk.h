@@ -67,6 +67,9 @@ public:
     // Ends the playing video with a failure (show failed).
     static bool FailRewardedVideo();
 
+    // The loaded video, not yet shown, expires (expired); another one is loaded.
+    static bool ExpireRewardedVideo();
+
     // Blocks until every callback raised so far has run on the SDK's thread.
     static void WaitForCallbacks();
     // Back to the state before Initialize, callbacks unregistered (tests).

@@ -235,6 +235,18 @@ TEST_F(AdsAgentTest, TheVideoPlaysInAWindowOverTheGame) {
     EXPECT_EQ(world.Find(engine::ads::RewardedVideoWindow::kName), nullptr) << "the window stayed open";
 }
 
+TEST_F(AdsAgentTest, AVideoThatExpiresBeforeItIsShownReleasesTheCaller) {
+    Loaded();
+    EXPECT_EQ(engine::Console::Execute("ads-expire")["ok"], true);
+    EXPECT_FALSE(AdsSdk::IsRewardedVideoLoaded());
+    EXPECT_EQ(engine::Console::Execute("ads-expire")["ok"], false) << "nothing is loaded any more";
+    Step(kFrame);
+    EXPECT_EQ(events, std::vector<A>{A::RewardVideoClosed});
+    EXPECT_EQ(StatusLines().back(), "Expired");
+    Step(AdsSdk::kLoadSeconds + 0.1f);
+    EXPECT_TRUE(AdsSdk::IsRewardedVideoLoaded());
+}
+
 TEST_F(AdsAgentTest, ListenersGetEachOutcomeOncePerRegistration) {
     Loaded();
     int twice = 0, removed = 0;
