@@ -135,6 +135,21 @@ TEST_F(LocalNotificationsTest, DueOnesAreShownOnceWhileTheGameRuns) {
     LocalNotifications::RemoveShownListener(listener);
 }
 
+TEST_F(LocalNotificationsTest, OneDueWhileTheGameWasClosedIsShownAtTheNextStartUnlessCancelled) {
+    for (bool cancel : {false, true}) {
+        LocalNotifications::Schedule("Coins", "ready", 60, "icon_1", "icon_0", "");
+        LocalNotifications::Unload();  // the game ends
+        Advance(3600s);
+        engine::World::Reset();  // and starts again
+        engine::Log::ClearRecent();
+        LocalNotifications::Initialize();
+        if (cancel) LocalNotifications::CancelAll();
+        Frame();
+        EXPECT_EQ(Logged("NOTIFICATION: Coins \u2014 ready"), cancel ? 0 : 1) << cancel;
+        EXPECT_TRUE(LocalNotifications::Pending().empty()) << cancel;
+    }
+}
+
 TEST_F(LocalNotificationsTest, ADamagedFileIsMovedAsideAndReported) {
     const char* damaged[] = {
         "{not json",
