@@ -1,7 +1,8 @@
 // Frame cost of the windowed game under the current GL driver (Mesa's software renderer under
 // Xvfb in CI): the showcase scene plus 0 or 200 extra cars in rows of eight, world and
-// interface drawn into a 540 x 1080 window, waiting for the GPU each frame. Needs a display
-// (DISPLAY=:N under Xvfb); without one the benchmark reports an error and is skipped.
+// interface drawn into a 540 x 1080 window, waiting for the GPU each frame. Runs on a display
+// (or Xvfb) or, without one, on SDL's offscreen driver; with no OpenGL 3.3 at all it reports
+// an error and is skipped.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -19,7 +20,9 @@ namespace {
 void BM_ShowcaseFrame(benchmark::State& state) {
     std::unique_ptr<engine::sdl::Backend> backend;
     try {
-        backend = std::make_unique<engine::sdl::Backend>(engine::sdl::Window::Options{});
+        engine::sdl::Window::Options options;
+        options.requireDisplay = false;  // SDL's offscreen driver renders the same without a display
+        backend = std::make_unique<engine::sdl::Backend>(options);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
