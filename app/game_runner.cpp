@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "app/headless_loop.h"
@@ -24,7 +25,9 @@ void GameRunner::Configure(const Options& options) {
 }
 
 void GameRunner::StartUp(double maxSeconds) {
-    engine::SceneManager::LoadSceneNow("Globals");
+    // Without the hub (a shipped file missing or damaged, say) there is no game to start.
+    if (!engine::SceneManager::LoadSceneNow("Globals") || !G::O)
+        throw std::runtime_error("the scene 'Globals' could not be built (see the log above)");
     int maxFrames = static_cast<int>(maxSeconds / HeadlessLoop::kFrame);
     for (int i = 0; i < maxFrames; ++i) {
         HeadlessLoop::RunFrames(1);
