@@ -49,7 +49,8 @@ protected:
     // Runs the game with `args` and `input` on standard input.
     Outcome Game(const std::vector<std::string>& args, const std::string& input = "") {
         std::ofstream(dir_ / "in.txt") << input;
-        std::string cmd = Quote(ROADWATCH_BINARY);
+        // A game that hangs fails the test instead of stopping the whole run.
+        std::string cmd = "timeout 120 " + Quote(ROADWATCH_BINARY);
         for (auto& a : args) cmd += " " + Quote(a);
         cmd += " < " + Quote((dir_ / "in.txt").string()) + " > " + Quote((dir_ / "out.txt").string()) +
                " 2> " + Quote((dir_ / "err.txt").string());
