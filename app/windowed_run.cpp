@@ -99,6 +99,8 @@ int RunWindowed(const Options& options) {
     }
     engine::Log::Write("Window: " + backend->window().GlDescription());
     engine::Device::SetRefreshRate(backend->window().RefreshRate());
+    // Web addresses open in the desktop's browser (headless runs only record them).
+    engine::Device::SetUrlOpener([](const std::string& url) { engine::Device::OpenInBrowser(url); });
     engine::sdl::InstallMixerAudio();  // without a sound card the silent device keeps playing
     struct CloseAudio {
         ~CloseAudio() { engine::sdl::RemoveMixerAudio(); }

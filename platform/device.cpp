@@ -1,14 +1,17 @@
 #include "platform/device.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "platform/log.h"
 
@@ -130,6 +133,24 @@ void Device::OpenURL(const std::string& url) {
     openedUrls_.push_back(url);
     Log::Write("OPEN URL: " + url);
     if (opener_) opener_(url);
+}
+
+bool Device::OpenInBrowser(const std::string& url) {
+    bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    if (!web || url.find_first_of(" \t\r\n") != std::string::npos) {
+        Log::Warning("not opened: only http and https addresses are handed to the browser: '" + url + "'");
+        return false;
+    }
+    std::string program = "xdg-open";
+    std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); err != 0) {
+        Log::Warning("cannot start xdg-open for '" + url + "': " + std::strerror(err));
+        return false;
+    }
+    // Reap the helper when it ends so that it leaves no zombie behind.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
 }
 
 std::chrono::system_clock::time_point Device::Now() {

@@ -39,6 +39,10 @@ public:
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& OpenedURLs() { return openedUrls_; }
     static void SetUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+    // Hands an http or https address to the desktop's browser (xdg-open, started without a
+    // shell); the opener the windowed game installs. False, with a log line, for any other
+    // address or when the browser cannot be started.
+    static bool OpenInBrowser(const std::string& url);
 
     // Local wall-clock time; a test may pin it.
     static std::tm LocalTime();

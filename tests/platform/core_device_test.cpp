@@ -139,6 +139,15 @@ TEST_F(DeviceServices, LocalTimeCanBePinnedAndUrlsAndVibrationsAreRecorded) {
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/rate"}));
     EXPECT_EQ(engine::Device::OpenedURLs().back(), "https://example.org/rate");
 
+    // Only web addresses are handed to the desktop's browser.
+    for (const char* refused : {"file:///etc/passwd", "--help", "javascript:alert(1)", "https://a b", ""}) {
+        EXPECT_FALSE(engine::Device::OpenInBrowser(refused)) << refused;
+        EXPECT_TRUE(
+            coretest::LogContains(std::string("not opened: only http and https addresses are handed to "
+                                              "the browser: '") +
+                                  refused + "'"));
+    }
+
     int before = engine::Device::VibrationCount();
     engine::Device::Vibrate();
     EXPECT_EQ(engine::Device::VibrationCount(), before + 1);
