@@ -42,6 +42,9 @@ public:
     // opens the question. Returns true when a window of the game was closed.
     bool Back();
     bool quitPromptOpen() const { return quitPrompt_; }
+    // The question's buttons as last painted, in pixels from the top-left.
+    const Rect& quitButton() const { return quitButton_; }
+    const Rect& stayButton() const { return stayButton_; }
 
     // Draws the world and the interface into the back buffer (not yet shown).
     void Render(float deltaSeconds);
