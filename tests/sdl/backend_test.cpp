@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/object.h"
+#include "platform/screen.h"
 #include "platform/sdl/png_file.h"
 #include "tests/sdl/virtual_display.h"
 
@@ -114,6 +115,21 @@ TEST_F(BackendTest, FramesAreReadAtTheWindowsSize) {
     // No camera: the whole frame is the backend's navy.
     EXPECT_EQ(frame.Rgb(10, 10), 0x1E2A44u);
     EXPECT_EQ(frame.Rgb(530, 1070), 0x1E2A44u);
+}
+
+TEST_F(BackendTest, AResizedWindowResizesTheScreenAndTheFrame) {
+    SDL_SetWindowSize(backend_->window().handle(), 720, 1280);
+    // The new size arrives as a window event.
+    for (int i = 0; i < 100 && engine::Screen::width != 720; ++i) {
+        SDL_Delay(10);
+        backend_->PumpEvents();
+    }
+    EXPECT_EQ(engine::Screen::width, 720);
+    EXPECT_EQ(engine::Screen::height, 1280);
+    backend_->Render(1.0f / 60);
+    auto frame = backend_->ReadFrame();
+    EXPECT_EQ(frame.width, 720);
+    EXPECT_EQ(frame.height, 1280);
 }
 
 }  // namespace
