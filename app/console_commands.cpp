@@ -61,7 +61,7 @@ json ArgumentValue(const std::string& word) {
     }
 }
 
-const bool registered = [] {
+const bool gameCommandsRegistered = [] {
     Console::Register("scene", "scene", [](const std::vector<std::string>& a) -> json {
         Need(a, 0, 0, "scene");
         auto* active = engine::SceneManager::GetActiveScene();

@@ -142,13 +142,14 @@ private:
 
 // Registers `Namespace::Type` as the record of table "Type" in group "Namespace"; the block
 // receives `r`, a data::Record<Namespace::Type>, and adds the columns after `id`.
-#define RW_RECORD(Namespace, Type)                                                          \
-    static void RW_RECORD_CONCAT(rwRecord_, __LINE__)(::data::Record<Namespace::Type> & r); \
-    namespace {                                                                             \
-    const bool RW_RECORD_CONCAT(rwRecordRegistered_, __LINE__) = [] {                       \
-        ::data::Record<Namespace::Type> r(#Namespace, #Type);                               \
-        RW_RECORD_CONCAT(rwRecord_, __LINE__)(r);                                           \
-        return true;                                                                        \
-    }();                                                                                    \
-    }                                                                                       \
-    static void RW_RECORD_CONCAT(rwRecord_, __LINE__)([[maybe_unused]] ::data::Record<Namespace::Type> & r)
+#define RW_RECORD(Namespace, Type) RW_RECORD_WITH_ID(Namespace, Type, __COUNTER__)
+#define RW_RECORD_WITH_ID(Namespace, Type, id)                                        \
+    static void RW_RECORD_CONCAT(rwRecord_, id)(::data::Record<Namespace::Type> & r); \
+    namespace {                                                                       \
+    const bool RW_RECORD_CONCAT(rwRecordRegistered_, id) = [] {                       \
+        ::data::Record<Namespace::Type> r(#Namespace, #Type);                         \
+        RW_RECORD_CONCAT(rwRecord_, id)(r);                                           \
+        return true;                                                                  \
+    }();                                                                              \
+    }                                                                                 \
+    static void RW_RECORD_CONCAT(rwRecord_, id)([[maybe_unused]] ::data::Record<Namespace::Type> & r)

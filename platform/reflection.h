@@ -465,28 +465,32 @@ json CallOperation(Component* component, const std::string& op, const std::vecto
 
 // Registers a component type under its own name; the block receives `r`, a Reflect<Type>.
 #define RW_COMPONENT(Type) RW_COMPONENT_NAMED(Type, #Type)
-#define RW_COMPONENT_NAMED(Type, Name)                                        \
-    static void RW_CONCAT(rwReflect_, __LINE__)(::engine::Reflect<Type> & r); \
+// Each registration takes its own counter value, so names stay unique even when several
+// source files are compiled as one.
+#define RW_COMPONENT_NAMED(Type, Name) RW_COMPONENT_WITH_ID(Type, Name, __COUNTER__)
+#define RW_COMPONENT_WITH_ID(Type, Name, id)                                  \
+    static void RW_CONCAT(rwReflect_, id)(::engine::Reflect<Type> & r); \
     namespace {                                                               \
-    const bool RW_CONCAT(rwRegistered_, __LINE__) = [] {                      \
+    const bool RW_CONCAT(rwRegistered_, id) = [] {                      \
         ::engine::Reflect<Type> r(Name);                                      \
-        RW_CONCAT(rwReflect_, __LINE__)(r);                                   \
+        RW_CONCAT(rwReflect_, id)(r);                                   \
         return true;                                                          \
     }();                                                                      \
     }                                                                         \
-    static void RW_CONCAT(rwReflect_, __LINE__)([[maybe_unused]] ::engine::Reflect<Type> & r)
+    static void RW_CONCAT(rwReflect_, id)([[maybe_unused]] ::engine::Reflect<Type> & r)
 
 // Declares the fields of a plain record; the block receives `r`, a ReflectStruct<Type>.
-#define RW_STRUCT(Type)                                                            \
-    static void RW_CONCAT(rwStruct_, __LINE__)(::engine::ReflectStruct<Type> & r); \
+#define RW_STRUCT(Type) RW_STRUCT_WITH_ID(Type, __COUNTER__)
+#define RW_STRUCT_WITH_ID(Type, id)                                                \
+    static void RW_CONCAT(rwStruct_, id)(::engine::ReflectStruct<Type> & r); \
     namespace {                                                                    \
-    const bool RW_CONCAT(rwStructRegistered_, __LINE__) = [] {                     \
+    const bool RW_CONCAT(rwStructRegistered_, id) = [] {                     \
         ::engine::ReflectStruct<Type> r;                                           \
-        RW_CONCAT(rwStruct_, __LINE__)(r);                                         \
+        RW_CONCAT(rwStruct_, id)(r);                                         \
         return true;                                                               \
     }();                                                                           \
     }                                                                              \
-    static void RW_CONCAT(rwStruct_, __LINE__)([[maybe_unused]] ::engine::ReflectStruct<Type> & r)
+    static void RW_CONCAT(rwStruct_, id)([[maybe_unused]] ::engine::ReflectStruct<Type> & r)
 
 namespace engine {
 // Registers a static variable for the console's "static:Class.field".

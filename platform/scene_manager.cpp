@@ -19,21 +19,21 @@ struct PendingOp {
     json file;
 };
 
-struct State {
+struct LoaderState {
     World* world = nullptr;
     std::vector<PendingOp> ops;
     std::map<int, SceneManager::LoadedCallback> loaded;
     int nextId = 1;
 };
 
-State& S() {
-    static State s;
+LoaderState& Loader() {
+    static LoaderState s;
     return s;
 }
 
 // Hooks the manager into the current world (again after a World::Reset).
 void EnsureInstalled() {
-    State& s = S();
+    LoaderState& s = Loader();
     World* w = &World::Current();
     if (s.world == w) return;
     s.world = w;
@@ -42,7 +42,7 @@ void EnsureInstalled() {
 }
 
 void RaiseLoaded(Scene* scene, LoadSceneMode mode) {
-    auto callbacks = S().loaded;  // a callback may add or remove callbacks
+    auto callbacks = Loader().loaded;  // a callback may add or remove callbacks
     for (auto& [id, cb] : callbacks) cb(*scene, mode);
 }
 
@@ -105,20 +105,20 @@ json ReadScene(const std::string& name) {
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     EnsureInstalled();
-    S().ops.push_back({PendingOp::Kind::Load, name, mode, nullptr, 0, {}});
+    Loader().ops.push_back({PendingOp::Kind::Load, name, mode, nullptr, 0, {}});
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     EnsureInstalled();
     auto op = std::make_shared<AsyncOperation>();
-    S().ops.push_back({PendingOp::Kind::Load, name, mode, op, 0, {}});
+    Loader().ops.push_back({PendingOp::Kind::Load, name, mode, op, 0, {}});
     return op;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
     EnsureInstalled();
     auto op = std::make_shared<AsyncOperation>();
-    S().ops.push_back({PendingOp::Kind::Unload, name, LoadSceneMode::Single, op, 0, {}});
+    Loader().ops.push_back({PendingOp::Kind::Unload, name, LoadSceneMode::Single, op, 0, {}});
     return op;
 }
 
@@ -146,23 +146,23 @@ std::vector<std::string> SceneManager::LoadedSceneNames() {
 
 int SceneManager::AddSceneLoaded(LoadedCallback cb) {
     EnsureInstalled();
-    int id = S().nextId++;
-    S().loaded[id] = std::move(cb);
+    int id = Loader().nextId++;
+    Loader().loaded[id] = std::move(cb);
     return id;
 }
 
 void SceneManager::RemoveSceneLoaded(int id) {
-    S().loaded.erase(id);
+    Loader().loaded.erase(id);
 }
 
 void SceneManager::ResetState() {
-    S().ops.clear();
-    S().loaded.clear();
-    S().world = nullptr;
+    Loader().ops.clear();
+    Loader().loaded.clear();
+    Loader().world = nullptr;
 }
 
 void SceneManager::Pump() {
-    State& s = S();
+    LoaderState& s = Loader();
     // Each operation advances one stage per frame; new requests wait for the next frame.
     std::vector<PendingOp> ops = std::move(s.ops);
     s.ops.clear();

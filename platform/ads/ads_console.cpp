@@ -37,7 +37,7 @@ void NeedPlaying() {
     if (!AdsSdk::Video().playing) throw ConsoleError("no rewarded video is playing");
 }
 
-const bool registered = [] {
+const bool adsCommandsRegistered = [] {
     Console::Register("ads-state", "ads-state", [](const std::vector<std::string>& a) -> json {
         NoArguments(a, "ads-state");
         return StateAnswer();

@@ -65,7 +65,7 @@ size_t CountArgument(const std::string& text) {
 constexpr size_t kDefaultCount = 20;
 const char* kUsage = "audio playing | audio played [N] | audio clips | audio device";
 
-const bool registered = [] {
+const bool audioCommandsRegistered = [] {
     Console::Register("audio", kUsage, [](const std::vector<std::string>& a) -> json {
         if (a.empty()) throw ConsoleError(std::string("usage: ") + kUsage);
         if (a[0] == "device" && a.size() == 1) return {{"device", Audio::Device().Name()}};

@@ -14,39 +14,39 @@ struct Item {
     uint64_t epoch;
     std::function<void()> work;
 };
-struct State {
+struct QueueState {
     std::mutex mutex;
     std::deque<Item> items;
     uint64_t epoch = 0;  // main thread only
     FrameHook hook{[] { MainThreadQueue::Drain(); }};
 };
 // Never destroyed: worker threads may still post while the program exits.
-State& S() {
-    static State* s = new State;
+QueueState& Queue() {
+    static QueueState* s = new QueueState;
     return *s;
 }
 }  // namespace
 
 uint64_t MainThreadQueue::Epoch() {
-    State& s = S();
+    QueueState& s = Queue();
     if (s.hook.Ensure()) ++s.epoch;
     return s.epoch;
 }
 
 void MainThreadQueue::Post(uint64_t epoch, std::function<void()> work) {
-    State& s = S();
+    QueueState& s = Queue();
     std::lock_guard lock(s.mutex);
     s.items.push_back({epoch, std::move(work)});
 }
 
 size_t MainThreadQueue::Pending() {
-    State& s = S();
+    QueueState& s = Queue();
     std::lock_guard lock(s.mutex);
     return s.items.size();
 }
 
 void MainThreadQueue::Drain() {
-    State& s = S();
+    QueueState& s = Queue();
     std::deque<Item> batch;
     {
         std::lock_guard lock(s.mutex);

@@ -22,7 +22,7 @@ struct Change {
     int fingerId = 0;
 };
 
-struct State {
+struct InputState {
     std::deque<Change> pending;
     std::set<std::string> held, previous;  // buttons, keys and pad buttons held
     Vec2 mousePosition;
@@ -31,8 +31,8 @@ struct State {
     bool consumed = false;
 };
 
-State& S() {
-    static State s;
+InputState& Inputs() {
+    static InputState s;
     return s;
 }
 
@@ -57,7 +57,7 @@ bool ValidButton(int button) {
 }
 
 Touch* FindTouch(int fingerId) {
-    for (auto& t : S().touches)
+    for (auto& t : Inputs().touches)
         if (t.fingerId == fingerId) return &t;
     return nullptr;
 }
@@ -70,7 +70,7 @@ bool TouchActive(const Touch* t) {
 bool IsTransition(const Change& c) {
     switch (c.kind) {
         case Change::Kind::Button:
-            return S().held.count(c.control) != 0 ? !c.down : c.down;
+            return Inputs().held.count(c.control) != 0 ? !c.down : c.down;
         case Change::Kind::Touch:
             return TouchActive(FindTouch(c.fingerId)) ? !c.down : c.down;
         case Change::Kind::TouchCancel:
@@ -85,7 +85,7 @@ void MoveTouch(Touch& t, Vec2 to) {
 }
 
 void Apply(const Change& c) {
-    State& s = S();
+    InputState& s = Inputs();
     switch (c.kind) {
         case Change::Kind::Button:
             if (c.hasPosition) s.mousePosition = c.position;
@@ -118,7 +118,7 @@ void Apply(const Change& c) {
 }
 
 void Latch() {
-    State& s = S();
+    InputState& s = Inputs();
     s.previous = s.held;
     s.primaryWasHeld = s.primaryHeld;
     std::erase_if(s.touches, [](const Touch& t) { return !TouchActive(&t); });
@@ -156,14 +156,14 @@ void Latch() {
 
 void Feed(Change c) {
     Input::Install();
-    S().pending.push_back(std::move(c));
+    Inputs().pending.push_back(std::move(c));
 }
 
 bool Held(const std::string& control) {
-    return S().held.count(control) != 0;
+    return Inputs().held.count(control) != 0;
 }
 bool WasHeld(const std::string& control) {
-    return S().previous.count(control) != 0;
+    return Inputs().previous.count(control) != 0;
 }
 
 }  // namespace
@@ -173,35 +173,35 @@ void Input::Install() {
 }
 
 void Input::Reset() {
-    S() = State{};
+    Inputs() = InputState{};
 }
 
 bool Input::GetMouseButton(int button) {
     Install();
-    if (button == 0) return S().primaryHeld;
+    if (button == 0) return Inputs().primaryHeld;
     return ValidButton(button) && Held(MouseControl(button));
 }
 
 bool Input::GetMouseButtonDown(int button) {
     Install();
-    if (button == 0) return S().primaryHeld && !S().primaryWasHeld;
+    if (button == 0) return Inputs().primaryHeld && !Inputs().primaryWasHeld;
     return ValidButton(button) && Held(MouseControl(button)) && !WasHeld(MouseControl(button));
 }
 
 bool Input::GetMouseButtonUp(int button) {
     Install();
-    if (button == 0) return !S().primaryHeld && S().primaryWasHeld;
+    if (button == 0) return !Inputs().primaryHeld && Inputs().primaryWasHeld;
     return ValidButton(button) && !Held(MouseControl(button)) && WasHeld(MouseControl(button));
 }
 
 Vec2 Input::mousePosition() {
     Install();
-    return S().touches.empty() ? S().mousePosition : S().touches[0].position;
+    return Inputs().touches.empty() ? Inputs().mousePosition : Inputs().touches[0].position;
 }
 
 int Input::touchCount() {
     Install();
-    return static_cast<int>(S().touches.size());
+    return static_cast<int>(Inputs().touches.size());
 }
 
 Touch Input::GetTouch(int index) {
@@ -209,7 +209,7 @@ Touch Input::GetTouch(int index) {
     if (index < 0 || index >= touchCount())
         throw std::out_of_range("touch index " + std::to_string(index) + " out of range (touchCount " +
                                 std::to_string(touchCount()) + ")");
-    return S().touches[static_cast<size_t>(index)];
+    return Inputs().touches[static_cast<size_t>(index)];
 }
 
 bool Input::GetKey(const std::string& name) {
@@ -300,12 +300,12 @@ void Input::QueueTap(Vec2 position) {
 
 void Input::ConsumePointer() {
     Install();
-    S().consumed = true;
+    Inputs().consumed = true;
 }
 
 bool Input::PointerConsumed() {
     Install();
-    return S().consumed;
+    return Inputs().consumed;
 }
 
 }  // namespace engine

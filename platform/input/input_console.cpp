@@ -79,7 +79,7 @@ json TapObject(const std::vector<std::string>& a) {
     return {{"x", screen.x}, {"y", screen.y}, {"hit", first}};
 }
 
-const bool registered = [] {
+const bool inputCommandsRegistered = [] {
     Console::Register("tap", "tap X Y", [](const std::vector<std::string>& a) -> json {
         if (a.size() != 2) throw ConsoleError("usage: tap X Y");
         float x = ParseCoordinate(a[0], "X"), y = ParseCoordinate(a[1], "Y");

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kLongestDelaySeconds = 1e9;  // about thirty years
 
-struct State {
+struct NotificationState {
     bool loaded = false;
     std::string path;
     // Set when a damaged file could not be moved aside: it is then never overwritten.
@@ -33,8 +33,8 @@ struct State {
     FrameHook hook{[] { LocalNotifications::ShowDue(); }};
 };
 
-State& S() {
-    static State s;
+NotificationState& Notes() {
+    static NotificationState s;
     return s;
 }
 
@@ -83,7 +83,7 @@ std::string Stamp() {
 }
 
 // Moves a file that cannot be read aside, so that it is kept and a fresh one can be written.
-void MoveAside(State& s, const std::string& reason) {
+void MoveAside(NotificationState& s, const std::string& reason) {
     std::string target = s.path + ".damaged-" + Stamp();
     for (int i = 2; fs::exists(target); ++i)
         target = s.path + ".damaged-" + Stamp() + "-" + std::to_string(i);
@@ -99,7 +99,7 @@ void MoveAside(State& s, const std::string& reason) {
     Log::Warning("NOTIFICATIONS: " + s.path + " is damaged (" + reason + "); it was moved to " + target);
 }
 
-void Load(State& s, const std::string& path) {
+void Load(NotificationState& s, const std::string& path) {
     s.loaded = true;
     s.path = path;
     s.keepFile = false;
@@ -129,12 +129,12 @@ void Load(State& s, const std::string& path) {
 }
 
 void EnsureLoaded() {
-    State& s = S();
+    NotificationState& s = Notes();
     std::string path = (fs::path(Device::PersistentDataPath()) / LocalNotifications::kFileName).string();
     if (!s.loaded || s.path != path) Load(s, path);
 }
 
-void Save(const State& s) {
+void Save(const NotificationState& s) {
     if (s.keepFile) return;
     json list = json::array();
     for (auto& n : s.pending) list.push_back(ToJson(n));
@@ -155,7 +155,7 @@ void Save(const State& s) {
 
 void Ready() {
     EnsureLoaded();
-    S().hook.Ensure();
+    Notes().hook.Ensure();
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ void LocalNotifications::Initialize() {
 
 void LocalNotifications::CancelAll() {
     Ready();
-    State& s = S();
+    NotificationState& s = Notes();
     s.pending.clear();
     Save(s);
 }
@@ -178,7 +178,7 @@ int LocalNotifications::Schedule(const std::string& title, const std::string& te
         throw std::invalid_argument("a notification delay must be a number of seconds up to " +
                                     std::to_string(static_cast<long long>(kLongestDelaySeconds)));
     Ready();
-    State& s = S();
+    NotificationState& s = Notes();
     LocalNotification n;
     n.id = s.nextId++;
     n.title = title;
@@ -195,28 +195,28 @@ int LocalNotifications::Schedule(const std::string& title, const std::string& te
 
 std::vector<LocalNotification> LocalNotifications::Pending() {
     EnsureLoaded();
-    auto list = S().pending;
+    auto list = Notes().pending;
     std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.dueAt < b.dueAt; });
     return list;
 }
 
 std::string LocalNotifications::FilePath() {
     EnsureLoaded();
-    return S().path;
+    return Notes().path;
 }
 
 int LocalNotifications::AddShownListener(ShownListener listener) {
-    State& s = S();
+    NotificationState& s = Notes();
     s.listeners[s.nextListener] = std::move(listener);
     return s.nextListener++;
 }
 
 void LocalNotifications::RemoveShownListener(int id) {
-    S().listeners.erase(id);
+    Notes().listeners.erase(id);
 }
 
 void LocalNotifications::ShowDue() {
-    State& s = S();
+    NotificationState& s = Notes();
     if (!s.loaded) return;
     long long now = NowMs();
     std::vector<LocalNotification> due;
@@ -241,7 +241,7 @@ void LocalNotifications::ShowDue() {
 }
 
 void LocalNotifications::Unload() {
-    State& s = S();
+    NotificationState& s = Notes();
     s.loaded = false;
     s.pending.clear();
     s.keepFile = false;

@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-const bool registered = [] {
+const bool notificationCommandsRegistered = [] {
     Console::Register("notifications", "notifications", [](const std::vector<std::string>& a) -> json {
         if (!a.empty()) throw ConsoleError("usage: notifications");
         long long now =

@@ -62,7 +62,7 @@ void Physics::ResetSettings() {
 }
 
 namespace {
-const bool registered = [] {
+const bool physicsFieldsRegistered = [] {
     RegisterStaticField("Physics", "gravity", &Physics::gravity);
     RegisterStaticField("Physics", "queriesHitTriggers", &Physics::queriesHitTriggers);
     return true;

@@ -52,7 +52,7 @@ json Raycast(const std::vector<std::string>& a) {
     return {{"hit", true}, {"path", ObjectPath(hit.gameObject)}, {"distance", hit.distance}};
 }
 
-const bool registered = [] {
+const bool raycastCommandRegistered = [] {
     Console::Register("raycast", kUsage, Raycast);
     return true;
 }();

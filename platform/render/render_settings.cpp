@@ -33,7 +33,7 @@ void RenderSettings::Reset() {
 }
 
 namespace {
-const bool registered = [] {
+const bool renderSettingsRegistered = [] {
     const char* c = "RenderSettings";
     RegisterStaticField(c, "ambientMode", &RenderSettings::ambientMode);
     RegisterStaticField(c, "ambientLight", &RenderSettings::ambientLight);

@@ -28,13 +28,13 @@ struct Running {
     std::function<void()> onComplete;
 };
 
-struct State {
+struct TweenState {
     std::vector<Running> tweens;
     int nextId = 1;
 };
 
-State& S() {
-    static State s;
+TweenState& Tweens() {
+    static TweenState s;
     return s;
 }
 
@@ -58,7 +58,7 @@ void Place(Running& t, float progress) {
 
 void RunAll() {
     std::vector<std::function<void()>> completed;
-    auto& tweens = S().tweens;
+    auto& tweens = Tweens().tweens;
     for (auto& t : tweens) {
         if (!t.object || Time::frameCount <= t.startFrame) continue;
         t.elapsed += Time::deltaTime;
@@ -80,11 +80,11 @@ WorldHook& Hook() {
 }
 
 void Install() {
-    if (Hook().Ensure()) S().tweens.clear();  // a new world
+    if (Hook().Ensure()) Tweens().tweens.clear();  // a new world
 }
 
 Running* FindTween(int id) {
-    for (auto& t : S().tweens)
+    for (auto& t : Tweens().tweens)
         if (t.id == id && t.object) return &t;
     return nullptr;
 }
@@ -113,21 +113,21 @@ TweenHandle Tween::MoveTo(GameObject* object, Vec3 worldTarget, float duration,
     if (std::isnan(duration)) throw std::invalid_argument("tween duration is not a number");
     Install();
     Running t;
-    t.id = S().nextId++;
+    t.id = Tweens().nextId++;
     t.object.Reset(object);
     t.target = worldTarget;
     t.duration = duration;
     t.startFrame = Time::frameCount;
     t.curve = MakeCurve(object->transform()->position(), worldTarget);
     t.onComplete = std::move(onComplete);
-    S().tweens.push_back(std::move(t));
-    return TweenHandle(S().tweens.back().id);
+    Tweens().tweens.push_back(std::move(t));
+    return TweenHandle(Tweens().tweens.back().id);
 }
 
 int Tween::Kill(GameObject* object, bool complete) {
     Install();
     std::vector<int> ids;
-    for (auto& t : S().tweens)
+    for (auto& t : Tweens().tweens)
         if (t.object && t.object.Get() == object) ids.push_back(t.id);
     for (int id : ids)
         if (Running* t = FindTween(id)) Finish(*t, complete);
@@ -137,7 +137,7 @@ int Tween::Kill(GameObject* object, bool complete) {
 int Tween::ActiveCount() {
     Install();
     int n = 0;
-    for (auto& t : S().tweens)
+    for (auto& t : Tweens().tweens)
         if (t.object) ++n;
     return n;
 }

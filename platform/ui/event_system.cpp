@@ -28,13 +28,13 @@ struct Pointer {
     bool pressed = false;
 };
 
-struct State {
+struct PointerState {
     std::map<int, Pointer> pointers;
     int primaryId = kMousePointer;
 };
 
-State& S() {
-    static State s;
+PointerState& Pointers() {
+    static PointerState s;
     return s;
 }
 
@@ -123,7 +123,7 @@ void Release(PointerEventData& d, bool canceled) {
 }
 
 void ProcessPointer(int id, Vec2 position, bool down, bool up, bool canceled, bool primary) {
-    Pointer& p = S().pointers[id];
+    Pointer& p = Pointers().pointers[id];
     PointerEventData& d = p.data;
     d.pointerId = id;
     d.delta = p.seen ? position - d.position : Vec2{};
@@ -150,13 +150,13 @@ void EventSystem::Install() {
 }
 
 void EventSystem::Reset() {
-    S() = State{};
+    Pointers() = PointerState{};
 }
 
 void EventSystem::Process() {
     UiTree::UpdateLayout();
     if (!enabled) return;
-    State& s = S();
+    PointerState& s = Pointers();
     int touches = Input::touchCount();
     if (touches > 0) {
         s.primaryId = Input::GetTouch(0).fingerId;
@@ -177,8 +177,8 @@ void EventSystem::Process() {
 }
 
 const PointerEventData* EventSystem::PrimaryPointer() {
-    auto it = S().pointers.find(S().primaryId);
-    return it == S().pointers.end() ? nullptr : &it->second.data;
+    auto it = Pointers().pointers.find(Pointers().primaryId);
+    return it == Pointers().pointers.end() ? nullptr : &it->second.data;
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {

@@ -95,7 +95,7 @@ json Click(const std::vector<std::string>& a) {
     return {{"path", ObjectPath(rt->gameObject())}, {"x", Round2(c.x)}, {"y", Round2(c.y)}, {"hit", hit}};
 }
 
-const bool registered = [] {
+const bool uiCommandsRegistered = [] {
     Console::Register("click", "click UI-PATH", Click);
     Console::Register("ui", "ui [ROOT]", ListElements);
     return true;

@@ -24,11 +24,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     return content.str();
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 std::vector<Table> LoadFolder(const std::string& folder) {

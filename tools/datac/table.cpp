@@ -14,11 +14,6 @@ namespace datac {
 
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 Column ParseColumn(const std::string& field, const std::string& file, int line) {
     size_t colon = field.find(':');
     if (colon == std::string::npos) {
@@ -142,6 +137,11 @@ const char* SqlTypeName(ColumnType type) {
             break;
     }
     return "varchar";
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 bool IsIdentifier(const std::string& name) {

@@ -35,6 +35,8 @@ const char* SqlTypeName(ColumnType type);
 
 // True for names made of ASCII letters, digits and underscores that do not start with a digit.
 bool IsIdentifier(const std::string& name);
+// The text in lower case (ASCII letters only), for comparing names without regard to case.
+std::string Lower(std::string text);
 
 // Builds a table from the records of `fileName`. The first record is the header, "name:type" per
 // column, with `id:integer` first. Every further record must have one field per column; integer
