@@ -19,7 +19,7 @@ std::string UsageText() {
            "  --scene NAME          open this scene after start-up instead of the first screen\n"
            "  --screenshot FILE     write a PNG of the frame shown after --after seconds, then exit\n"
            "  --after SECONDS       game time before the screenshot (default 1)\n"
-           "  --autoplay            let a bot play shifts and print what happened\n"
+           "  --autoplay            let a bot play shifts and print what happened (not available yet)\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }
@@ -71,7 +71,8 @@ Options ParseOptions(int argc, char** argv) {
             if (!end || *end || d < 0) throw UsageError{"--after needs a number of seconds, got '" + v + "'"};
             o.screenshotAfter = d;
         } else if (a == "--autoplay") {
-            o.autoplay = true;
+            // The bot plays patrol shifts; until the game has them there is nothing for it to do.
+            throw UsageError{"--autoplay is not available yet: the game has no patrol shifts for the bot to play"};
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -14,7 +14,6 @@ struct Options {
     std::string screenshot;
     std::string scene;  // opened after start-up instead of the first screen
     double screenshotAfter = 1.0;
-    bool autoplay = false;
     bool help = false;
     bool version = false;
 };

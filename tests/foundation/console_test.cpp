@@ -185,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{{"--headless", "--lang", "Klingon"}, 2, "--lang needs a language name or code"},
         CommandLine{{"--headless", "--screenshot", "out.png"}, 2, "--screenshot needs the window"},
         CommandLine{{"--headless", "--scene", "../secret"}, 2, "--scene needs a scene name"},
+        CommandLine{{"--headless", "--autoplay"}, 2, "--autoplay is not available yet"},
         CommandLine{{"--help"}, 0, "Usage: roadwatch"}, CommandLine{{"--version"}, 0, "roadwatch 1.0.0"}));
 
 TEST_F(Executable, AnUnknownOptionAlsoPrintsTheUsage) {
