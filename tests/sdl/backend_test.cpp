@@ -14,6 +14,16 @@
 #include "platform/sdl/png_file.h"
 #include "tests/sdl/virtual_display.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// The GL driver and X11 keep a few allocations of the window until the process ends.
+#define RW_IGNORE_DRIVER_LEAKS() __lsan_disable()
+#define RW_CHECK_LEAKS_AGAIN() __lsan_enable()
+#else
+#define RW_IGNORE_DRIVER_LEAKS()
+#define RW_CHECK_LEAKS_AGAIN()
+#endif
+
 namespace {
 
 using engine::Application;
@@ -31,10 +41,13 @@ protected:
         setenv("DISPLAY", display_->display().c_str(), 1);
         engine::World::Reset();
         Application::quitRequested = false;
+        RW_IGNORE_DRIVER_LEAKS();
+        leaksIgnored_ = true;
         backend_ = std::make_unique<Backend>(engine::sdl::Window::Options{});
     }
     void TearDown() override {
         backend_.reset();
+        if (leaksIgnored_) RW_CHECK_LEAKS_AGAIN();
         engine::World::Reset();
         Application::quitRequested = false;
         if (oldDisplay_.empty())
@@ -66,6 +79,7 @@ protected:
     std::unique_ptr<sdltest::VirtualDisplay> display_;
     std::string oldDisplay_;
     std::unique_ptr<Backend> backend_;
+    bool leaksIgnored_ = false;
 };
 
 TEST_F(BackendTest, TheQuitQuestionAnswersItsButtonsAndKeys) {
