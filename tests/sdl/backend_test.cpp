@@ -20,8 +20,8 @@
 #define RW_IGNORE_DRIVER_LEAKS() __lsan_disable()
 #define RW_CHECK_LEAKS_AGAIN() __lsan_enable()
 #else
-#define RW_IGNORE_DRIVER_LEAKS()
-#define RW_CHECK_LEAKS_AGAIN()
+#define RW_IGNORE_DRIVER_LEAKS() static_cast<void>(0)
+#define RW_CHECK_LEAKS_AGAIN() static_cast<void>(0)
 #endif
 
 namespace {
