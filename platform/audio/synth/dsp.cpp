@@ -16,15 +16,15 @@ const float* const kSineTable = MakeSineTable();
 
 void FilterStage::SetCutoff(float cutoff) {
     double fc = std::clamp(static_cast<double>(cutoff), 10.0, 0.45 * rate_);
-    if (spec_.poles == 1) {
+    if (filter_.poles == 1) {
         a_ = static_cast<float>(1.0 - std::exp(-2.0 * kPi * fc / rate_));
         return;
     }
     double w = 2.0 * kPi * fc / rate_;
-    double cosw = std::cos(w), alpha = std::sin(w) / (2.0 * spec_.q);
+    double cosw = std::cos(w), alpha = std::sin(w) / (2.0 * filter_.q);
     double a0 = 1.0 + alpha;
     double b0 = 0, b1 = 0, b2 = 0;
-    switch (spec_.type) {
+    switch (filter_.type) {
         case FilterType::LowPass:
             b0 = (1 - cosw) / 2, b1 = 1 - cosw, b2 = (1 - cosw) / 2;
             break;

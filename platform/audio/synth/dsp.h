@@ -129,15 +129,15 @@ private:
 // One filter of a recipe: one pole (6 dB per octave) or two poles (a biquad, 12 dB per octave).
 class FilterStage {
 public:
-    FilterStage(const Filter& spec, int sampleRate) : spec_(spec), rate_(sampleRate) {
-        SetCutoff(spec.cutoff);
+    FilterStage(const Filter& filter, int sampleRate) : filter_(filter), rate_(sampleRate) {
+        SetCutoff(filter.cutoff);
     }
     void SetCutoff(float cutoff);
     // Filters the block in place; the state lives in locals for the loop.
     void ProcessBlock(float* buf, size_t n) {
-        if (spec_.poles == 1) {
+        if (filter_.poles == 1) {
             float a = a_, low = low_, band = band_;
-            switch (spec_.type) {
+            switch (filter_.type) {
                 case FilterType::LowPass:
                     for (size_t i = 0; i < n; ++i) buf[i] = low += a * (buf[i] - low);
                     break;
@@ -170,10 +170,10 @@ public:
         }
         z1_ = z1, z2_ = z2;
     }
-    const Filter& spec() const { return spec_; }
+    const Filter& filter() const { return filter_; }
 
 private:
-    Filter spec_;
+    Filter filter_;
     int rate_;
     float a_ = 1, low_ = 0, band_ = 0;
     float b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0, z1_ = 0, z2_ = 0;
