@@ -10,11 +10,11 @@
 #include "data/DataManager.h"
 #include "foundation/Global.h"
 #include "foundation/SceneLoader.h"
-#include "platform/scene_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
+#include "platform/scene_file.h"
 #include "platform/scene_manager.h"
 
 using engine::Console;
@@ -49,7 +49,10 @@ void Need(const std::vector<std::string>& a, size_t min, size_t max, const std::
 }
 
 json DescribeObject(const engine::GameObject* o) {
-    return {{"path", engine::ObjectPath(o)}, {"name", o->name}, {"tag", o->tag}, {"active", o->activeInHierarchy()}};
+    return {{"path", engine::ObjectPath(o)},
+            {"name", o->name},
+            {"tag", o->tag},
+            {"active", o->activeInHierarchy()}};
 }
 
 // A console argument as JSON: JSON text when it parses, otherwise the plain word as a string.
@@ -92,7 +95,8 @@ const bool gameCommandsRegistered = [] {
         // A number sets the variable's number; anything else its text.
         json value = ArgumentValue(a[1]);
         if (value.is_number() || value.is_boolean())
-            G::O->Metrics->SetVariable(a[0], value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>());
+            G::O->Metrics->SetVariable(
+                a[0], value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>());
         else
             G::O->Metrics->SetVariable(a[0], value.is_string() ? value.get<std::string>() : value.dump());
         DataVariable v = G::O->Metrics->GetVariable(a[0]);
@@ -116,24 +120,27 @@ const bool gameCommandsRegistered = [] {
         int frames = HeadlessLoop::WaitSeconds(SecondsArgument(a[0]));
         return {{"frames", frames}, {"time", engine::Time::time}};
     });
-    Console::Register("find", "find NAME | tag:TAG | type:COMPONENT", [](const std::vector<std::string>& a) -> json {
-        Need(a, 1, 1, "find NAME | tag:TAG | type:COMPONENT");
-        const std::string& q = a[0];
-        json list = json::array();
-        auto& world = engine::World::Current();
-        for (auto& o : world.objects()) {
-            bool match = false;
-            if (q.rfind("tag:", 0) == 0)
-                match = o->tag == q.substr(4);
-            else if (q.rfind("type:", 0) == 0)
-                match = o->GetComponentByName(q.substr(5)) != nullptr;
-            else
-                match = q.find('/') != std::string::npos ? engine::ObjectPath(o.get()) == q : o->name == q;
-            if (match) list.push_back(DescribeObject(o.get()));
-        }
-        std::sort(list.begin(), list.end(), [](const json& x, const json& y) { return x["path"] < y["path"]; });
-        return {{"objects", list}};
-    });
+    Console::Register(
+        "find", "find NAME | tag:TAG | type:COMPONENT", [](const std::vector<std::string>& a) -> json {
+            Need(a, 1, 1, "find NAME | tag:TAG | type:COMPONENT");
+            const std::string& q = a[0];
+            json list = json::array();
+            auto& world = engine::World::Current();
+            for (auto& o : world.objects()) {
+                bool match = false;
+                if (q.rfind("tag:", 0) == 0)
+                    match = o->tag == q.substr(4);
+                else if (q.rfind("type:", 0) == 0)
+                    match = o->GetComponentByName(q.substr(5)) != nullptr;
+                else
+                    match =
+                        q.find('/') != std::string::npos ? engine::ObjectPath(o.get()) == q : o->name == q;
+                if (match) list.push_back(DescribeObject(o.get()));
+            }
+            std::sort(list.begin(), list.end(),
+                      [](const json& x, const json& y) { return x["path"] < y["path"]; });
+            return {{"objects", list}};
+        });
     Console::Register("get", "get TARGET.field", [](const std::vector<std::string>& a) -> json {
         Need(a, 1, 1, "get TARGET.field");
         return {{"value", ConsoleTargets::Get(a[0])}};
@@ -157,8 +164,18 @@ const bool gameCommandsRegistered = [] {
     });
     // The windowed run replaces this with one that writes the frame shown.
     Console::Register("screenshot", "screenshot FILE", [](const std::vector<std::string>&) -> json {
-        throw ConsoleError("screenshot needs the window: run without --headless (under Xvfb when there is no display)");
+        throw ConsoleError(
+            "screenshot needs the window: run without --headless (under Xvfb when there is no display)");
     });
+    // As if the application went to the background and came back.
+    for (const bool paused : {true, false}) {
+        const char* name = paused ? "pause" : "resume";
+        Console::Register(name, name, [paused, name](const std::vector<std::string>& a) -> json {
+            Need(a, 0, 0, name);
+            engine::Application::SetPaused(paused);
+            return {{"paused", engine::Application::IsPaused()}};
+        });
+    }
     Console::Register("quit", "quit", [](const std::vector<std::string>& a) -> json {
         Need(a, 0, 0, "quit");
         engine::Application::Quit();

@@ -329,6 +329,10 @@ void PlayerData::checkSuspects() {
 
 // --- Game server -----------------------------------------------------------------------------
 
+void PlayerData::OnApplicationPause(bool paused) {
+    if (!paused && id > 0) UpdateServerData();
+}
+
 void PlayerData::UpdateServerData() {
     ::HTTPClient* client = G::O->HTTPClient.Get();
     if (!client) return;

@@ -80,6 +80,8 @@ public:
     int secLeft = 0;
 
     void Start() override;
+    // Coming back from the background sends a registered profile to the server.
+    void OnApplicationPause(bool paused) override;
 
     void changeMoney(int d);
     void changeExp(int d);

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include "platform/object.h"
+
 namespace engine {
 
 float Time::deltaTime = 0;
@@ -19,5 +21,12 @@ void Time::Reset() {
 int Application::targetFrameRate = -1;
 int Application::vSyncCount = 1;
 bool Application::quitRequested = false;
+bool Application::paused_ = false;
+
+void Application::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    World::Current().SendApplicationPause(paused);
+}
 
 }  // namespace engine

@@ -17,13 +17,19 @@ public:
     static void Reset();
 };
 
-// Frame pacing settings; the windowed backend honours them.
+// Frame pacing settings (the windowed backend honours them), quitting, and the background state.
 class Application {
 public:
     static int targetFrameRate;  // -1 means the platform default
     static int vSyncCount;
     static bool quitRequested;
     static void Quit() { quitRequested = true; }
+    // Going to the background (true) or coming back (false); behaviours hear of each change once.
+    static void SetPaused(bool paused);
+    static bool IsPaused() { return paused_; }
+
+private:
+    static bool paused_;
 };
 
 }  // namespace engine

@@ -680,6 +680,11 @@ void World::SendTriggerExit(GameObject* target, Collider& other) {
         if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->live_)
             b->OnTriggerExit(other);
 }
+void World::SendApplicationPause(bool paused) {
+    size_t n = behaviours_.size();  // a behaviour added by a handler hears of the next change
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = behaviours_[i]; b && b->live_) b->OnApplicationPause(paused);
+}
 void World::SendCollisionEnter(GameObject* target, const Collision& collision) {
     for (size_t i = 0; i < target->components_.size(); ++i)
         if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->live_)

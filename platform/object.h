@@ -13,6 +13,7 @@
 //   LateUpdate once per frame
 //   OnDisable  when disabled or deactivated, and before OnDestroy
 //   OnDestroy  once, when destroyed (deferred destruction happens at the end of the frame)
+//   OnApplicationPause when the application goes to the background (true) and comes back (false)
 #pragma once
 
 #include <cstdint>
@@ -119,7 +120,7 @@ public:
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsLastSibling();   // "move to front" in the interface tree
+    void SetAsLastSibling();  // "move to front" in the interface tree
     void SetAsFirstSibling();
     bool IsChildOf(const Transform* ancestor) const;
 
@@ -174,6 +175,7 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     // Starts a timed sequence owned by this behaviour; it runs to its first wait at once.
     // Returns an id for StopCoroutine (0 when the sequence ended at once).
@@ -188,8 +190,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;        // OnEnable delivered and not yet OnDisable
-    bool destroyed_ = false;   // OnDestroy delivered
+    bool live_ = false;       // OnEnable delivered and not yet OnDisable
+    bool destroyed_ = false;  // OnDestroy delivered
     size_t updateIndex_ = SIZE_MAX;
 };
 
@@ -338,10 +340,10 @@ public:
 
     // Hooks that engine modules (physics, input, scene manager) run inside the frame.
     using Hook = std::function<void()>;
-    int AddFixedStepHook(Hook hook);   // after each FixedUpdate pass (physics)
-    int AddFrameStartHook(Hook hook);  // before anything else in the frame (input)
+    int AddFixedStepHook(Hook hook);      // after each FixedUpdate pass (physics)
+    int AddFrameStartHook(Hook hook);     // before anything else in the frame (input)
     int AddPreLateUpdateHook(Hook hook);  // after Update and coroutines (scene loading)
-    int AddFrameEndHook(Hook hook);    // after deferred destruction
+    int AddFrameEndHook(Hook hook);       // after deferred destruction
     void RemoveHook(int id);
 
     // Coroutines.
@@ -355,6 +357,8 @@ public:
     void SendTriggerExit(GameObject* target, Collider& other);
     void SendCollisionEnter(GameObject* target, const Collision& collision);
     void SendCollisionExit(GameObject* target, const Collision& collision);
+    // Tells every enabled behaviour of the active objects, in every scene, about a pause change.
+    void SendApplicationPause(bool paused);
 
     // Internal: used by GameObject, Transform and Behaviour.
     void OnComponentAdded(Component* component);
@@ -407,9 +411,15 @@ private:
 
 // Shorthands that act on the current world.
 GameObject* CreateGameObject(const std::string& name);
-inline void Destroy(GameObject* o, float delay = 0) { World::Current().Destroy(o, delay); }
-inline void Destroy(Component* c, float delay = 0) { World::Current().Destroy(c, delay); }
-inline void DontDestroyOnLoad(GameObject* o) { World::Current().DontDestroyOnLoad(o); }
+inline void Destroy(GameObject* o, float delay = 0) {
+    World::Current().Destroy(o, delay);
+}
+inline void Destroy(Component* c, float delay = 0) {
+    World::Current().Destroy(c, delay);
+}
+inline void DontDestroyOnLoad(GameObject* o) {
+    World::Current().DontDestroyOnLoad(o);
+}
 
 template <class T>
 T* Component::GetComponent() const {

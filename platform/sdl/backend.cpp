@@ -88,6 +88,14 @@ void Backend::PumpEvents() {
             Application::Quit();
             continue;
         }
+        if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERFOREGROUND) {
+            Application::SetPaused(e.type == SDL_APP_WILLENTERBACKGROUND);
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            Application::SetPaused(true);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
+            Application::SetPaused(false);
         if (window_->HandleEvent(e)) continue;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             SDL_Keycode key = e.key.keysym.sym;

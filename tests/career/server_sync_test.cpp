@@ -2,6 +2,7 @@
 // a delivery of money, and failures that change nothing.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/device.h"
 #include "tests/career/career_fixture.h"
 
@@ -117,6 +118,29 @@ TEST_F(ServerSync, FailuresAndOddAnswersChangeNothingAndRegistrationIsTriedAgain
         EXPECT_EQ(server.requests().back()[0].second, "registerUser") << body;
         EXPECT_EQ(Stored("id"), 0) << body;
     }
+}
+
+TEST_F(ServerSync, ComingBackFromTheBackgroundSendsARegisteredProfileOnly) {
+    using engine::Application;
+    PlayerData& profile = StartGame();
+    AwaitRequests(1);  // the registration, answered with an error
+    Application::SetPaused(true);
+    Application::SetPaused(false);
+    AwaitRequests(1);  // time for a request that should not come
+    EXPECT_EQ(server.requests().size(), 1u) << "an unregistered profile is not sent on coming back";
+
+    Store("id", 7);
+    profile.UpdateVariables();
+    Application::SetPaused(true);
+    AwaitRequests(1);
+    EXPECT_EQ(server.requests().size(), 1u) << "going to the background sends nothing";
+
+    Application::SetPaused(false);
+    AwaitRequests(2);
+    ASSERT_EQ(server.requests().size(), 2u);
+    const GatewayServer::Fields sent = server.requests()[1];
+    const GatewayServer::Fields head(sent.begin(), sent.begin() + 2);
+    EXPECT_EQ(head, (GatewayServer::Fields{{"action", "getUserData"}, {"id", "7"}}));
 }
 
 }  // namespace

@@ -204,4 +204,38 @@ TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
     EXPECT_EQ(Calls(), (Entries{"A.OnDisable", "A.OnEnable"}));
 }
 
+// Notes the background state changes next to the other callbacks.
+class PauseProbe : public Probe {
+public:
+    using Probe::Probe;
+    void OnApplicationPause(bool paused) override {
+        Journal().push_back(label + (paused ? ".Pause" : ".Resume"));
+    }
+};
+
+TEST_F(Lifecycle, PauseChangesReachEnabledBehavioursOfActiveObjectsInEveryScene) {
+    World& world = World::Current();
+    world.CreateObject("A")->AddComponent<PauseProbe>("A");
+    world.CreateObject("Off")->AddComponent<PauseProbe>("Off")->set_enabled(false);
+    GameObject* hidden = world.CreateObject("Hidden");
+    hidden->AddComponent<PauseProbe>("Hidden");
+    hidden->SetActive(false);
+    GameObject* kept = world.CreateObject("Kept");
+    kept->AddComponent<PauseProbe>("Kept");
+    world.DontDestroyOnLoad(kept);
+    world.CreateObject("Other", world.CreateScene("Other"))->AddComponent<PauseProbe>("Other");
+    RunFrames(1);
+
+    Journal().clear();
+    engine::Application::SetPaused(true);
+    engine::Application::SetPaused(true);
+    EXPECT_TRUE(engine::Application::IsPaused());
+    engine::Application::SetPaused(false);
+    engine::Application::SetPaused(false);
+    EXPECT_FALSE(engine::Application::IsPaused());
+    EXPECT_EQ(EntriesOf("", false),
+              (Entries{"A.Pause", "Kept.Pause", "Other.Pause", "A.Resume", "Kept.Resume", "Other.Resume"}))
+        << "once per change, skipping disabled behaviours and inactive objects";
+}
+
 }  // namespace
