@@ -1,6 +1,7 @@
 // An Xvfb server of a test's own, for the tests that need a display.
 #pragma once
 
+#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,18 @@ inline std::string FindXvfb() {
 // A running Xvfb: it picks a free display number and reports it through a pipe.
 class VirtualDisplay {
 public:
+    // Servers started side by side by parallel tests now and then fail to start; try again.
     explicit VirtualDisplay(const std::string& xvfb) {
+        for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+            Stop();
+            Start(xvfb);
+        }
+    }
+    ~VirtualDisplay() { Stop(); }
+    const std::string& display() const { return display_; }
+
+private:
+    void Start(const std::string& xvfb) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
@@ -33,20 +45,27 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char buffer[32] = {};
-        ssize_t n = pid_ > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
+        // Xvfb writes the number and a newline once it listens. Read to the newline, and go on
+        // after a signal: closing the pipe early makes Xvfb fail to write and exit.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0) {
+            ssize_t n = read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
         close(fds[0]);
-        if (n > 0) display_ = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n')));
+        if (!number.empty()) display_ = ":" + number;
     }
-    ~VirtualDisplay() {
+    void Stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        pid_ = -1;
     }
-    const std::string& display() const { return display_; }
 
-private:
     pid_t pid_ = -1;
     std::string display_;
 };
