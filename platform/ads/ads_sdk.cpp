@@ -5,7 +5,7 @@
 #include "platform/ads/callback_thread.h"
 #include "platform/ads/video_window.h"
 #include "platform/clock.h"
-#include "platform/http/frame_hook.h"
+#include "platform/frame_hook.h"
 #include "platform/log.h"
 #include "platform/object.h"
 

@@ -1,7 +1,7 @@
 #include "platform/audio/audio.h"
 
 #include "platform/clock.h"
-#include "platform/object.h"
+#include "platform/frame_hook.h"
 
 namespace engine {
 namespace {
@@ -10,9 +10,10 @@ std::unique_ptr<AudioDevice>& Slot() {
     static auto* slot = new std::unique_ptr<AudioDevice>(std::make_unique<SilentAudioDevice>());
     return *slot;
 }
-std::weak_ptr<char>& HookToken() {
-    static std::weak_ptr<char> token;
-    return token;
+// Advances the device's voices at the start of every frame.
+FrameHook& DeviceHook() {
+    static auto* hook = new FrameHook([] { Audio::Device().Advance(Time::unscaledDeltaTime); });
+    return *hook;
 }
 }  // namespace
 
@@ -30,11 +31,7 @@ SilentAudioDevice* Audio::Silent() {
 }
 
 void Audio::EnsureFrameHook() {
-    if (!HookToken().expired()) return;
-    // The token lives in the world's copy of the hook and expires with that world.
-    auto token = std::make_shared<char>(0);
-    HookToken() = token;
-    World::Current().AddFrameStartHook([token] { Audio::Device().Advance(Time::unscaledDeltaTime); });
+    DeviceHook().Ensure();
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/http/frame_hook.h"
+#include "platform/frame_hook.h"
 #include "platform/log.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "platform/device.h"
-#include "platform/http/frame_hook.h"
+#include "platform/frame_hook.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/notifications/notification_banner.h"

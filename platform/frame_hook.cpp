@@ -1,4 +1,4 @@
-#include "platform/http/frame_hook.h"
+#include "platform/frame_hook.h"
 
 #include "platform/object.h"
 
