@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ads/ads_sdk.h"
-#include "platform/ads/screen_overlay.h"
+#include "platform/ui/screen_overlay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -1,6 +1,6 @@
 #include "platform/notifications/notification_banner.h"
 
-#include "platform/ads/screen_overlay.h"
+#include "platform/ui/screen_overlay.h"
 #include "platform/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -1,4 +1,4 @@
-#include "platform/ads/screen_overlay.h"
+#include "platform/ui/screen_overlay.h"
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
