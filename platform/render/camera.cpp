@@ -132,6 +132,7 @@ RW_COMPONENT(Camera) {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("cullingMask", &Camera::cullingMask)
         .Field("targetWidth", &Camera::targetWidth)
+        .Field("targetTexture", &Camera::targetTexture)
         .Field("targetHeight", &Camera::targetHeight)
         .Property<bool>(
             "enabled", [](const Camera& c) { return c.enabled(); },

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/object.h"
@@ -25,6 +26,7 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     int cullingMask = ~0;
     int targetWidth = 0, targetHeight = 0;  // pixel size of the target; 0 means the screen's
+    std::string targetTexture;  // a named texture (engine::Textures) to render into; "" is the screen
 
     // The enabled camera on the first active object tagged "MainCamera", or null.
     static Camera* main();
