@@ -236,6 +236,8 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool value);
     bool CompareTag(const std::string& t) const { return tag == t; }
+    // Its destruction has begun (OnDisable and OnDestroy are being delivered).
+    bool isBeingDestroyed() const { return destroying_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -468,6 +470,7 @@ private:
     void RunPass(void (Behaviour::*callback)(), const char* name);
     void Deactivate(GameObject* root);
     void DestroyNow(GameObject* object);
+    static void MarkDoomed(GameObject* object, std::vector<GameObject*>& doomed);
     void DestroyComponentNow(Component* component);
     void EndBehaviour(Behaviour* behaviour);
     void ProcessDeferredDestroys();

@@ -230,13 +230,13 @@ void World::Activate(GameObject* root) {
         if (b->IsAlive() && !b->live_) StopAllCoroutines(b);
         if (!root->IsAlive() || root->destroying_ || !root->activeInHierarchy()) return;
     }
-    std::vector<Ref<GameObject>> kids;
-    kids.reserve(root->transform_->children_.size());
-    for (Transform* t : root->transform_->children_) kids.emplace_back(t->gameObject());
-    for (auto& kid : kids) {
+    // A child that a callback takes away or destroys leaves the next one in its place.
+    auto& kids = root->transform_->children_;
+    for (size_t i = 0; i < kids.size();) {
         if (!root->IsAlive() || !root->activeInHierarchy()) return;
-        GameObject* k = kid.Get();
-        if (k && k->transform_->parent_ == root->transform_) Activate(k);
+        Transform* kid = kids[i];
+        Activate(kid->gameObject());
+        if (i < kids.size() && kids[i] == kid) ++i;
     }
 }
 
@@ -247,12 +247,12 @@ void World::Deactivate(GameObject* root) {
         if (!b || !b->live_) continue;
         DisableNow(b);
     }
-    std::vector<Ref<GameObject>> kids;
-    kids.reserve(root->transform_->children_.size());
-    for (Transform* t : root->transform_->children_) kids.emplace_back(t->gameObject());
-    for (auto& kid : kids)
-        if (GameObject* k = kid.Get(); k && k->activeSelf_ && k->transform_->parent_ == root->transform_)
-            Deactivate(k);
+    auto& kids = root->transform_->children_;
+    for (size_t i = 0; i < kids.size();) {
+        Transform* kid = kids[i];
+        if (kid->gameObject()->activeSelf_) Deactivate(kid->gameObject());
+        if (i < kids.size() && kids[i] == kid) ++i;
+    }
 }
 
 void World::SetActiveInternal(GameObject* object, bool value) {
