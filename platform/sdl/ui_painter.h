@@ -4,7 +4,10 @@
 // While it lives, text sizes for the layout pass come from the same fonts.
 #pragma once
 
+#include <vector>
+
 #include "platform/math.h"
+#include "platform/ui/ui_tree.h"
 
 struct ImDrawList;
 
@@ -37,6 +40,8 @@ private:
 
     const FontSet& fonts_;
     int painted_ = 0;
+    std::vector<Canvas*> roots_;  // kept from frame to frame for their room
+    std::vector<UiNode> nodes_;
 };
 
 }  // namespace engine::sdl

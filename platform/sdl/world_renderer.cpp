@@ -281,7 +281,8 @@ void WorldRenderer::Render(int width, int height, Color emptyColor) {
     stats_ = {};
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    auto cameras = Camera::allCameras();
+    std::vector<Camera*>& cameras = cameras_;
+    Camera::AllCameras(cameras);
     if (cameras.empty() || cameras.front()->clearFlags == Camera::ClearFlags::Depth ||
         cameras.front()->clearFlags == Camera::ClearFlags::Nothing) {
         glClearColor(emptyColor.r, emptyColor.g, emptyColor.b, 1);
@@ -338,8 +339,8 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
     };
     std::vector<Point> points;
     float sunStrength = -1;
-    for (Light* l : world.FindObjectsOfType<Light>()) {
-        if (!l->isActiveAndEnabled() || !Visible(l->gameObject(), camera)) continue;
+    for (Light* l : world.Live<Light>()) {
+        if (!Visible(l->gameObject(), camera)) continue;
         Color c = Scaled(l->color, l->intensity);
         if (l->type == Light::Type::Directional) {
             if (Luminance(c) > sunStrength) {
@@ -451,8 +452,8 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.meshes;
     };
-    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !Visible(r->gameObject(), camera)) continue;
+    for (MeshRenderer* r : world.Live<MeshRenderer>()) {
+        if (!Visible(r->gameObject(), camera)) continue;
         auto* filter = r->GetComponent<MeshFilter>();
         auto mesh = filter ? filter->mesh() : nullptr;
         if (!mesh || mesh->triangles.empty()) continue;
@@ -505,8 +506,8 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
     spriteScratch_.clear();
     glowScratch_.clear();
     Vec3 right = eye->right(), up = eye->up();
-    for (ParticleSystem* p : world.FindObjectsOfType<ParticleSystem>()) {
-        if (!p->isActiveAndEnabled() || !Visible(p->gameObject(), camera)) continue;
+    for (ParticleSystem* p : world.Live<ParticleSystem>()) {
+        if (!Visible(p->gameObject(), camera)) continue;
         auto& out = Luminance(p->startColor) > 0.45f ? glowScratch_ : spriteScratch_;
         for (const auto& particle : p->particles()) {
             float life =

@@ -69,6 +69,7 @@ private:
     std::map<const Mesh*, GpuMesh> meshes_;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0;
     std::vector<Sprite> spriteScratch_, glowScratch_;
+    std::vector<Camera*> cameras_;  // of the frame being drawn, kept for its room
     Stats stats_;
 };
 
