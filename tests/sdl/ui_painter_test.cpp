@@ -29,6 +29,7 @@ protected:
         World::Reset();
         Screen::SetSize(540, 1080);
         context_ = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // tests leave no imgui.ini behind
         fonts_ = std::make_unique<sdl::FontSet>(*ImGui::GetIO().Fonts);
         painter_ = std::make_unique<sdl::UiPainter>(*fonts_);
         canvas_ = CreateGameObject("Canvas");
