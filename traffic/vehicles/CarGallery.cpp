@@ -81,7 +81,6 @@ void CarGallery::Layout() {
     float vfov = camera->fieldOfView * 3.14159265f / 180.0f;
     float aspect = std::max(0.2f, camera->aspect());
     float hfov = 2 * std::atan(std::tan(vfov * 0.5f) * aspect);
-    const float pitch = 52;
     float prad = pitch * 3.14159265f / 180.0f;
     // Far enough that the grid's width fits across and its depth (foreshortened) up the view.
     float acrossView = (width * 0.5f + 2) / std::tan(hfov * 0.5f);
@@ -104,6 +103,7 @@ RW_COMPONENT(CarGallery) {
         .Field("yaw", &CarGallery::yaw)
         .Field("gap", &CarGallery::gap)
         .Field("frameCamera", &CarGallery::frameCamera)
+        .Field("pitch", &CarGallery::pitch)
         .Field("roadView", &CarGallery::roadView)
         .Field("headLights", &CarGallery::headLights)
         .Property<int>(

@@ -15,6 +15,7 @@ public:
     float yaw = 205;         // the cars' heading, degrees (180 faces the camera)
     float gap = 1.2f;        // between the cars of a row
     bool frameCamera = true;  // move the main camera so the whole grid is in view
+    float pitch = 52;         // the framing camera's downward angle, degrees
     // Instead, look from the patrol road's camera (behind and above, as in a shift) at the grid
     // laid out like traffic in lanes ahead of it.
     bool roadView = false;
