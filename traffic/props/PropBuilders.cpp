@@ -40,28 +40,28 @@ struct PropColours {
     Color beam = HexColor("#7FB0FF");
 };
 
-const PropColours& Colours() {
+const PropColours& PropPalette() {
     static const PropColours c;
     return c;
 }
 
-void BuildTree(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropTree(PropBuild& b) {
+    const auto& c = PropPalette();
     float scale = 1.0f + 0.15f * static_cast<float>(b.variant % 3);
     b.parts.Cylinder("Trunk", {0, 0.9f * scale, 0}, 0.3f * scale, 1.8f * scale, 6, c.wood, true);
     b.parts.Cylinder("Crown", {0, 2.6f * scale, 0}, 2.4f * scale, 1.6f * scale, 7, c.leaves, true);
     b.parts.Cylinder("CrownTop", {0, 3.7f * scale, 0}, 1.5f * scale, 0.9f * scale, 7, c.leaves, true);
 }
 
-void BuildBush(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropBush(PropBuild& b) {
+    const auto& c = PropPalette();
     float w = 1.2f + 0.3f * static_cast<float>(b.variant % 3);
     b.parts.Bevel("Leaves", {0, 0.4f, 0}, {w, 0.8f, w * 0.8f}, b.variant % 2 ? c.lawn : c.leaves);
 }
 
 // A house's walls, roof, door and windows; the front faces +z.
-void BuildHouse(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropHouse(PropBuild& b) {
+    const auto& c = PropPalette();
     const Color walls[] = {c.wall, c.facadeWarm, c.facadeCool};
     Color wall = walls[b.variant % 3];
     float w = 7, d = 6, h = 3.2f + 0.6f * static_cast<float>(b.variant % 2);
@@ -81,8 +81,8 @@ void BuildHouse(PropBuild& b) {
 }
 
 // A shop: a flat-roofed block with a shop window, an awning and a sign board.
-void BuildShop(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropShop(PropBuild& b) {
+    const auto& c = PropPalette();
     Color wall = b.variant % 2 ? c.facadeCool : c.facadeWarm;
     float w = 8, d = 7, h = 4.2f;
     b.parts.Box("Walls", {0, h * 0.5f, 0}, {w, h, d}, wall);
@@ -97,8 +97,8 @@ void BuildShop(PropBuild& b) {
 }
 
 // The street lamp of the showcase: a pole, an arm over the road (-x), a glowing head and its light.
-void BuildLampPost(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropLampPost(PropBuild& b) {
+    const auto& c = PropPalette();
     b.parts.Cylinder("Pole", {0, 2.8f, 0}, 0.2f, 5.6f, 10, c.pole, true);
     b.parts.Box("Arm", {-0.9f, 5.55f, 0}, {1.9f, 0.12f, 0.16f}, c.pole);
     engine::MeshRenderer* head = b.parts.Box("Head", {-1.7f, 5.45f, 0}, {0.7f, 0.18f, 0.4f}, c.lampHead);
@@ -112,8 +112,8 @@ void BuildLampPost(PropBuild& b) {
 }
 
 // Posts every two units and two rails along z.
-void BuildFence(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropFence(PropBuild& b) {
+    const auto& c = PropPalette();
     float length = b.LengthOr(6);
     int posts = std::max(2, static_cast<int>(std::round(length / 2)) + 1);
     for (int i = 0; i < posts; ++i) {
@@ -123,16 +123,16 @@ void BuildFence(PropBuild& b) {
     for (float y : {0.45f, 0.9f}) b.parts.Box("Rail", {0, y, 0}, {0.06f, 0.12f, length}, c.wall);
 }
 
-void BuildBench(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropBench(PropBuild& b) {
+    const auto& c = PropPalette();
     b.parts.Box("Seat", {0, 0.45f, 0}, {1.8f, 0.08f, 0.45f}, c.wood);
     b.parts.Box("Back", {0, 0.78f, -0.2f}, {1.8f, 0.35f, 0.06f}, c.wood);
     for (float x : {-0.75f, 0.75f}) b.parts.Box("Legs", {x, 0.35f, -0.05f}, {0.08f, 0.7f, 0.5f}, c.pole);
 }
 
 // A shelter facing +z: roof, glass back, a bench inside and the stop's sign on a pole.
-void BuildBusStop(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropBusStop(PropBuild& b) {
+    const auto& c = PropPalette();
     b.parts.Box("Roof", {0, 2.5f, 0}, {3.4f, 0.12f, 1.6f}, c.well);
     for (float x : {-1.6f, 1.6f}) b.parts.Box("Post", {x, 1.25f, -0.65f}, {0.1f, 2.5f, 0.1f}, c.pole);
     b.parts.Box("BackGlass", {0, 1.35f, -0.7f}, {3.2f, 1.9f, 0.04f}, Color{P::Glass.r, P::Glass.g, P::Glass.b, 0.7f});
@@ -142,16 +142,16 @@ void BuildBusStop(PropBuild& b) {
     b.parts.Quad("SignMark", {2.2f, 2.6f, 0.54f}, 0.3f, 0.3f, Facing::Front, c.light);
 }
 
-void BuildTrashCan(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropTrashCan(PropBuild& b) {
+    const auto& c = PropPalette();
     b.parts.Cylinder("Can", {0, 0.45f, 0}, 0.55f, 0.9f, 8, c.well, true);
     b.parts.Cylinder("Lid", {0, 0.93f, 0}, 0.62f, 0.06f, 8, c.pole, true);
     b.parts.Quad("Band", {0, 0.6f, 0.28f}, 0.3f, 0.1f, Facing::Front, c.accent);
 }
 
 // A motorway guard rail: posts every 2 units and the rail along z.
-void BuildGuardRail(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropGuardRail(PropBuild& b) {
+    const auto& c = PropPalette();
     float length = b.LengthOr(8);
     int posts = std::max(2, static_cast<int>(std::round(length / 2)) + 1);
     for (int i = 0; i < posts; ++i) {
@@ -162,8 +162,8 @@ void BuildGuardRail(PropBuild& b) {
 }
 
 // A billboard on two poles, its board facing +z.
-void BuildBillboard(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropBillboard(PropBuild& b) {
+    const auto& c = PropPalette();
     for (float x : {-1.8f, 1.8f}) b.parts.Cylinder("Pole", {x, 2.0f, -0.1f}, 0.18f, 4.0f, 6, c.pole, true);
     b.parts.Box("Board", {0, 4.5f, 0}, {6.0f, 3.0f, 0.16f}, c.light);
     Color panel = b.variant % 2 ? c.accent : c.signBlue;
@@ -172,8 +172,8 @@ void BuildBillboard(PropBuild& b) {
 }
 
 // A traffic cone: a dark foot, the orange body in two steps and a white band.
-void BuildCone(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropCone(PropBuild& b) {
+    const auto& c = PropPalette();
     b.parts.Box("Foot", {0, 0.03f, 0}, {0.42f, 0.06f, 0.42f}, c.well);
     b.parts.Cylinder("Body", {0, 0.22f, 0}, 0.3f, 0.32f, 8, c.cone, true);
     b.parts.Cylinder("Band", {0, 0.43f, 0}, 0.22f, 0.1f, 8, c.light, true);
@@ -181,8 +181,8 @@ void BuildCone(PropBuild& b) {
 }
 
 // Noise wall panels between posts, 3.5 high, along z.
-void BuildNoiseWall(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropNoiseWall(PropBuild& b) {
+    const auto& c = PropPalette();
     float length = b.LengthOr(8);
     int panels = std::max(1, static_cast<int>(std::round(length / 4)));
     // The end posts stand within the length, so walls placed end to end meet without overlap.
@@ -194,10 +194,10 @@ void BuildNoiseWall(PropBuild& b) {
     b.parts.Box("Cap", {0, 3.55f, 0}, {0.3f, 0.1f, length}, c.barrier);
 }
 
-// A gantry across the road (spanning `length` towards -x from its right post) with two blue
-// direction boards facing +z... the traffic coming towards the prop's front.
-void BuildGantrySign(PropBuild& b) {
-    const auto& c = Colours();
+// A gantry across the road, spanning `length` towards -x from its right post, with two blue
+// direction boards facing +z (the traffic that comes towards the prop's front reads them).
+void BuildPropGantrySign(PropBuild& b) {
+    const auto& c = PropPalette();
     float span = b.LengthOr(16);
     float beamY = 6.2f;
     for (float x : {0.0f, -span})
@@ -215,8 +215,8 @@ void BuildGantrySign(PropBuild& b) {
 
 // The roadside speed camera: a pole, a housing whose lens looks along +z and the beam it
 // measures with, shown while it measures.
-void BuildSpeedCamera(PropBuild& b) {
-    const auto& c = Colours();
+void BuildPropSpeedCamera(PropBuild& b) {
+    const auto& c = PropPalette();
     b.parts.Cylinder("Pole", {0, 1.6f, 0}, 0.14f, 3.2f, 8, c.pole, true);
     engine::GameObject* housing = b.parts.Group("Housing", {0, 3.35f, 0});
     b.parts.Box("Case", {0, 0, 0}, {0.42f, 0.36f, 0.6f}, c.lampHead, housing->transform());
@@ -235,24 +235,24 @@ void BuildSpeedCamera(PropBuild& b) {
 
 using PropKindBuilder = void (*)(PropBuild&);
 
-const std::map<std::string, PropKindBuilder>& PropBuilders() {
+const std::map<std::string, PropKindBuilder>& PropKindBuilders() {
     static const std::map<std::string, PropKindBuilder> builders = {
-        {"tree", BuildTree},           {"bush", BuildBush},
-        {"house", BuildHouse},         {"shop", BuildShop},
-        {"lamp_post", BuildLampPost},  {"fence", BuildFence},
-        {"bench", BuildBench},         {"bus_stop", BuildBusStop},
-        {"trash_can", BuildTrashCan},  {"guard_rail", BuildGuardRail},
-        {"billboard", BuildBillboard}, {"cone", BuildCone},
-        {"noise_wall", BuildNoiseWall}, {"gantry_sign", BuildGantrySign},
-        {"speed_camera", BuildSpeedCamera}};
+        {"tree", BuildPropTree},           {"bush", BuildPropBush},
+        {"house", BuildPropHouse},         {"shop", BuildPropShop},
+        {"lamp_post", BuildPropLampPost},  {"fence", BuildPropFence},
+        {"bench", BuildPropBench},         {"bus_stop", BuildPropBusStop},
+        {"trash_can", BuildPropTrashCan},  {"guard_rail", BuildPropGuardRail},
+        {"billboard", BuildPropBillboard}, {"cone", BuildPropCone},
+        {"noise_wall", BuildPropNoiseWall}, {"gantry_sign", BuildPropGantrySign},
+        {"speed_camera", BuildPropSpeedCamera}};
     return builders;
 }
 
 }  // namespace
 
 bool BuildProp(const std::string& kind, PropBuild& b) {
-    auto it = PropBuilders().find(kind);
-    if (it == PropBuilders().end()) return false;
+    auto it = PropKindBuilders().find(kind);
+    if (it == PropKindBuilders().end()) return false;
     it->second(b);
     return true;
 }
