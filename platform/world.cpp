@@ -9,22 +9,16 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
-#include "platform/object.h"
+#include "platform/world.h"
 #include "platform/reflection.h"
 #include "platform/world_internal.h"
 
 namespace engine {
 
-// ---- Object ----------------------------------------------------------------------------
+// ---- The world -------------------------------------------------------------------------
 
 namespace {
-uint64_t& WorldObjectSerials() {
-    static uint64_t serial = 0;
-    return serial;
-}
-
 std::string WorldReadableType(const std::type_info* type) {
-    if (!type) return "object";
     int status = 0;
     char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
     std::string out = status == 0 && name ? name : type->name();
@@ -32,61 +26,7 @@ std::string WorldReadableType(const std::type_info* type) {
     if (out.rfind("engine::", 0) == 0) out = out.substr(8);
     return out;
 }
-}  // namespace
 
-Object::Object() : liveness_(std::make_shared<Liveness>()), serial_(++WorldObjectSerials()) {}
-
-void Object::MarkDestroyed(const std::string& name) {
-    liveness_->alive = false;
-    liveness_->lastName = name;
-    liveness_->type = &typeid(*this);
-}
-
-void DeadReferenceFailure(const Liveness* liveness) {
-    std::string message;
-    if (!liveness)
-        message = "An empty reference was dereferenced";
-    else
-        message = "A reference to the destroyed " + WorldReadableType(liveness->type) + " '" +
-                  (liveness->lastName.empty() ? std::string("(unnamed)") : liveness->lastName) +
-                  "' was dereferenced; check a reference before using it";
-    Log::Error(message);
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
-
-// ---- Scene roots -----------------------------------------------------------------------
-
-void Scene::AddRoot(GameObject* object) {
-    object->rootIndex_ = roots_.size();
-    roots_.push_back(object);
-}
-
-void Scene::RemoveRoot(GameObject* object) {
-    size_t i = object->rootIndex_;
-    if (i < roots_.size() && roots_[i] == object) {
-        roots_[i] = nullptr;
-        gaps_ = true;
-    }
-    object->rootIndex_ = SIZE_MAX;
-}
-
-void Scene::Compact() const {
-    if (!gaps_) return;
-    size_t w = 0;
-    for (GameObject* o : roots_)
-        if (o) {
-            o->rootIndex_ = w;
-            roots_[w++] = o;
-        }
-    roots_.resize(w);
-    gaps_ = false;
-}
-
-// ---- The world -------------------------------------------------------------------------
-
-namespace {
 std::unique_ptr<World>& WorldCurrentSlot() {
     static std::unique_ptr<World> w;
     return w;
@@ -125,7 +65,7 @@ void World::Reset() {
     Time::Reset();
 }
 
-int World::NextLiveListId() {
+int NextLiveListId() {
     static int next = 0;
     return next++;
 }
@@ -144,18 +84,6 @@ GameObject* World::CreateObject(const std::string& name, Scene* scene) {
 }
 
 // ---- Callbacks -------------------------------------------------------------------------
-
-template <class Fn>
-void World::Call(Behaviour* b, const char* callback, Fn&& fn) {
-    CallScope scope(*this);
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Fail(b, callback, e.what());
-    } catch (...) {
-        Fail(b, callback, "an unknown error");
-    }
-}
 
 void World::Fail(Behaviour* b, const char* callback, const char* what) {
     std::string who = WorldReadableType(&typeid(*b));

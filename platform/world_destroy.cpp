@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
-#include "platform/object.h"
+#include "platform/world.h"
 #include "platform/world_internal.h"
 
 namespace engine {
