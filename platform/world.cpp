@@ -244,7 +244,7 @@ void World::Frame(float dt) {
     Time::unscaledTime += dt;
     ++Time::frameCount;
 
-    RunHooks(startHooks_);
+    RunHooks(FramePhase::Start);
     RunStarts();
 
     fixedAccumulator_ += Time::deltaTime;
@@ -253,7 +253,7 @@ void World::Frame(float dt) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
         RunPass(&Behaviour::FixedUpdate, "FixedUpdate");
-        RunHooks(fixedHooks_);
+        RunHooks(FramePhase::FixedStep);
         RunStarts();
     }
     Time::deltaTime = frameDelta;
@@ -261,10 +261,10 @@ void World::Frame(float dt) {
     RunStarts();
     RunPass(&Behaviour::Update, "Update");
     StepCoroutines();
-    RunHooks(preLateHooks_);
+    RunHooks(FramePhase::BeforeLateUpdate);
     RunPass(&Behaviour::LateUpdate, "LateUpdate");
     ProcessDeferredDestroys();
-    RunHooks(endHooks_);
+    RunHooks(FramePhase::End);
     CompactBehaviours();
 }
 
@@ -282,8 +282,9 @@ void World::CompactBehaviours() {
 
 // ---- Hooks -----------------------------------------------------------------------------
 
-void World::RunHooks(std::vector<HookEntry>& hooks) {
+void World::RunHooks(FramePhase phase) {
     // Hooks added while the list runs wait for the next run; removed ones are skipped.
+    auto& hooks = phases_[static_cast<int>(phase)];
     ++hooksRunning_;
     size_t n = hooks.size();
     for (size_t i = 0; i < n && i < hooks.size(); ++i) {
@@ -296,34 +297,21 @@ void World::RunHooks(std::vector<HookEntry>& hooks) {
         }
     }
     if (--hooksRunning_ == 0)
-        for (auto* list : {&fixedHooks_, &startHooks_, &preLateHooks_, &endHooks_})
-            std::erase_if(*list, [](const HookEntry& h) { return h.id == 0; });
+        for (auto& list : phases_) std::erase_if(list, [](const HookEntry& h) { return h.id == 0; });
 }
 
-int World::AddHook(std::vector<HookEntry>& hooks, Hook hook) {
-    hooks.push_back({nextHookId_, std::make_unique<Hook>(std::move(hook))});
+int World::AddHook(FramePhase phase, Hook hook) {
+    phases_[static_cast<int>(phase)].push_back({nextHookId_, std::make_unique<Hook>(std::move(hook))});
     return nextHookId_++;
 }
 
-int World::AddFixedStepHook(Hook hook) {
-    return AddHook(fixedHooks_, std::move(hook));
-}
-int World::AddFrameStartHook(Hook hook) {
-    return AddHook(startHooks_, std::move(hook));
-}
-int World::AddPreLateUpdateHook(Hook hook) {
-    return AddHook(preLateHooks_, std::move(hook));
-}
-int World::AddFrameEndHook(Hook hook) {
-    return AddHook(endHooks_, std::move(hook));
-}
 void World::RemoveHook(int id) {
-    for (auto* list : {&fixedHooks_, &startHooks_, &preLateHooks_, &endHooks_}) {
+    for (auto& list : phases_) {
         if (hooksRunning_ > 0) {
-            for (auto& h : *list)
+            for (auto& h : list)
                 if (h.id == id) h.id = 0;
         } else {
-            std::erase_if(*list, [id](const HookEntry& h) { return h.id == id; });
+            std::erase_if(list, [id](const HookEntry& h) { return h.id == id; });
         }
     }
 }

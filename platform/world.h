@@ -20,6 +20,17 @@ struct Collision;
 class Collider;
 struct ScheduledCoroutine;
 
+// The frame, in order, as World::Frame runs it. Engine services (input, physics, animation,
+// scene loading, audio, ...) join one of the four hook phases through a FrameHook.
+//   Start          hooks (input, events, services), then pending Start calls
+//   per fixed step FixedUpdate, then FixedStep hooks (the physics step), then Start calls
+//   Update, then coroutines and timed calls resume
+//   BeforeLateUpdate hooks (animation, tweens, lasting calls)
+//   LateUpdate, then deferred destruction
+//   End            hooks (scene loading and unloading)
+enum class FramePhase { Start = 0, FixedStep = 1, BeforeLateUpdate = 2, End = 3 };
+inline constexpr int kFramePhaseCount = 4;
+
 // Owns every object and scene and runs the frame.
 class World {
 public:
@@ -120,13 +131,16 @@ public:
     void RemoveScene(Scene* scene);
     void MoveToScene(GameObject* root, Scene* scene);
 
-    // Hooks that engine modules (physics, input, scene manager) run inside the frame.
+    // Hooks that engine services run in a phase of the frame, in the order they were added.
+    // Prefer a FrameHook, which also installs itself again in a world made by Reset.
     using Hook = std::function<void()>;
-    int AddFixedStepHook(Hook hook);      // after each FixedUpdate pass (physics)
-    int AddFrameStartHook(Hook hook);     // before anything else in the frame (input)
-    int AddPreLateUpdateHook(Hook hook);  // after Update and coroutines (scene loading)
-    int AddFrameEndHook(Hook hook);       // after deferred destruction
+    int AddHook(FramePhase phase, Hook hook);
     void RemoveHook(int id);
+    // The same under the phases' older names.
+    int AddFixedStepHook(Hook hook) { return AddHook(FramePhase::FixedStep, std::move(hook)); }
+    int AddFrameStartHook(Hook hook) { return AddHook(FramePhase::Start, std::move(hook)); }
+    int AddPreLateUpdateHook(Hook hook) { return AddHook(FramePhase::BeforeLateUpdate, std::move(hook)); }
+    int AddFrameEndHook(Hook hook) { return AddHook(FramePhase::End, std::move(hook)); }
 
     // Coroutines.
     int StartCoroutine(Behaviour* owner, Coroutine coroutine);
@@ -181,8 +195,7 @@ private:
         int id = 0;  // 0 once removed while hooks run
         std::unique_ptr<Hook> run;
     };
-    void RunHooks(std::vector<HookEntry>& hooks);
-    int AddHook(std::vector<HookEntry>& hooks, Hook hook);
+    void RunHooks(FramePhase phase);
     template <class Fn>
     void SendToBehaviours(GameObject* target, const char* callback, Fn&& fn);
 
@@ -213,7 +226,7 @@ private:
     int nextSceneHandle_ = 1;
     int building_ = 0;
     double fixedAccumulator_ = 0;
-    std::vector<HookEntry> fixedHooks_, startHooks_, preLateHooks_, endHooks_;
+    std::vector<HookEntry> phases_[kFramePhaseCount];  // the hooks of each phase, in order
     int hooksRunning_ = 0;
     int nextHookId_ = 1;
 };
