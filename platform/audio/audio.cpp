@@ -26,10 +26,6 @@ void Audio::SetDevice(std::unique_ptr<AudioDevice> device) {
     Slot() = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
 }
 
-SilentAudioDevice* Audio::Silent() {
-    return dynamic_cast<SilentAudioDevice*>(Slot().get());
-}
-
 void Audio::EnsureFrameHook() {
     DeviceHook().Ensure();
 }
