@@ -21,9 +21,13 @@ AudioDevice& Audio::Device() {
     return *Slot();
 }
 
-void Audio::SetDevice(std::unique_ptr<AudioDevice> device) {
-    Slot()->StopAll();
-    Slot() = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
+void Audio::SetDevice(std::unique_ptr<AudioDevice> device, bool keepVoices) {
+    std::unique_ptr<AudioDevice> next = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
+    if (keepVoices)
+        next->voices().TakeOver(Slot()->voices());
+    else
+        Slot()->StopAll();
+    Slot() = std::move(next);
 }
 
 void Audio::EnsureFrameHook() {

@@ -13,8 +13,9 @@ namespace engine {
 class Audio {
 public:
     static AudioDevice& Device();
-    // Replaces the device (its voices are stopped); null puts a fresh silent device back.
-    static void SetDevice(std::unique_ptr<AudioDevice> device);
+    // Replaces the device; null puts a fresh silent device back. The old device's voices are
+    // stopped, or with `keepVoices` go on, with their record, on the new one.
+    static void SetDevice(std::unique_ptr<AudioDevice> device, bool keepVoices = false);
     // What the current device plays (every device keeps this record).
     static VoiceTracker& Voices() { return Device().voices(); }
     // Makes sure the current world advances the device once per frame by the frame's unscaled

@@ -172,4 +172,15 @@ void VoiceTracker::ClearHistory() {
     history_.clear();
 }
 
+void VoiceTracker::TakeOver(VoiceTracker& other) {
+    if (&other == this) return;
+    StopAll();
+    active_ = std::move(other.active_);
+    history_ = std::move(other.history_);
+    other.active_.clear();
+    other.history_.clear();
+    if (listener_)
+        for (auto& [id, a] : active_) listener_->OnStart(a.record, a.clip);
+}
+
 }  // namespace engine

@@ -88,6 +88,9 @@ public:
     const VoiceRecord* Voice(int voice) const;
     // Forgets the history (voices playing now stay).
     void ClearHistory();
+    // Takes the voices and the history of `other` (which is left empty), as when the game
+    // moves to another device; the listener hears every voice still playing start.
+    void TakeOver(VoiceTracker& other);
 
 private:
     struct Active {
