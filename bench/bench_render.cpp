@@ -53,6 +53,7 @@ BENCHMARK(BM_ShowcaseFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace
