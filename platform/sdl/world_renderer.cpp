@@ -518,7 +518,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
         pointColor[i * 3 + 1] = points[i].color.g;
         pointColor[i * 3 + 2] = points[i].color.b;
     }
-    glUniform1i(lit_->Uniform("uPointCount"), getenv("RW_NOPOINT") ? 0 : static_cast<GLint>(points.size()));
+    glUniform1i(lit_->Uniform("uPointCount"), static_cast<GLint>(points.size()));
     glUniform4fv(lit_->Uniform("uPointPosition"), kMaxPointLights, pointData);
     glUniform3fv(lit_->Uniform("uPointColor"), kMaxPointLights, pointColor);
     glUniform3f(lit_->Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
