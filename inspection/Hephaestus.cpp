@@ -12,6 +12,7 @@
 #include "data/LocalizationManager.h"
 #include "data/MetricsTypes.h"
 #include "foundation/Global.h"
+#include "inspection/FacePainter.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "platform/ui/sprite_sheet.h"
@@ -73,11 +74,13 @@ engine::Sprite PlaceholderFace(const std::string& spriteName, engine::Vec2 size)
 }
 
 void IndexFaces(const std::vector<std::string>& sprites, engine::Vec2 placeholderSize,
-                std::map<std::string, std::string>& index) {
+                inspection::FacePainter::Style style, std::map<std::string, std::string>& index) {
     index.clear();
     for (const std::string& sprite : sprites) {
         if (!engine::SpriteSheet::Find(sprite))
             engine::SpriteSheet::Add(PlaceholderFace(sprite, placeholderSize));
+        // The picture itself: a face painted from the image name, under the sprite's name.
+        inspection::FacePainter::Provide(sprite, Hephaestus::ImageName(sprite), style);
         index.emplace(Hephaestus::ImageName(sprite), sprite);  // the first sprite of a name wins
     }
 }
@@ -97,8 +100,8 @@ void Hephaestus::Start() {
 }
 
 void Hephaestus::BuildIndexes() {
-    IndexFaces(faceSprites, {240, 300}, facesDictionary);
-    IndexFaces(pdaSprites, {256, 256}, facesPdaDictionary);
+    IndexFaces(faceSprites, {180, 240}, inspection::FacePainter::Style::Document, facesDictionary);
+    IndexFaces(pdaSprites, {180, 240}, inspection::FacePainter::Style::Database, facesPdaDictionary);
     fineChances.clear();
     for (const auto& fine : G::O->Dictionary->GetTableData<DictTypes::fines>())
         fineChances.emplace(fine->id, fine->chance);
