@@ -19,6 +19,7 @@
 #include "inspection/Hephaestus.h"
 #include "inspection/NoMoreChecks.h"
 #include "inspection/PaperText.h"
+#include "inspection/StampPainter.h"
 #include "platform/animation/animator.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
@@ -192,6 +193,10 @@ void CarStopPopup::GenerateCar(int carDictID, int speed, std::vector<int> knownI
 void CarStopPopup::RefreshCar() {
     const auto& model = carFullData.vehicleData.carDictData;
     if (carImage && model) carImage->texture = "Cars/" + model->prefab;
+}
+
+void CarStopPopup::Awake() {
+    inspection::ProvideStamps();
 }
 
 void CarStopPopup::Start() {
@@ -473,6 +478,7 @@ void CarStopPopup::UpdateFines() {
         if (!drawn) vehicle.knownIssuesRendered.push_back(id);
         finesSumValue += item ? item->SetFine(id, anim) : StopFine(id)->cost;
     }
+    if (finesHint) finesHint->SetActive(vehicle.knownIssues.empty());
     // 3.
     bounceFine = 0;
     // 4-5. Title and total.
@@ -533,8 +539,14 @@ engine::json CarStopPopup::Describe() const {
         {"carDocs", carDocs.Get()},               {"carTaxiDocs", carTaxiDocs.Get()},
         {"carCargoDocs", carCargoDocs.Get()},     {"carInsurance", carInsurance.Get()},
         {"alcoTester", alcoTester.Get()}};
-    for (const auto& [name, view] : views)
-        if (view && view->gameObject()->activeInHierarchy()) cards.push_back(name);
+    for (const auto& [name, view] : views) {
+        if (!view || !view->gameObject()->activeInHierarchy()) continue;
+        // The document block stacks its three papers; only the front one is seen.
+        engine::Transform* parent = view->transform()->parent();
+        const bool stacked = objectSwapper && parent == objectSwapper->transform();
+        if (stacked && parent->children().back() != view->transform()) continue;
+        cards.push_back(name);
+    }
     if (noLicense && noLicense->activeInHierarchy()) cards.push_back("noLicense");
     static const char* kTabNames[] = {"insurance", "documents", "alcotester", "database"};
     return {{"path", gameObject()->Path()},
@@ -608,6 +620,7 @@ RW_COMPONENT(CarStopPopup) {
         .Field("helmetImage", &CarStopPopup::helmetImage)
         .Field("objectSwapper", &CarStopPopup::objectSwapper)
         .Field("checksAnimator", &CarStopPopup::checksAnimator)
+        .Field("finesHint", &CarStopPopup::finesHint)
         .Field("checksNumber", &CarStopPopup::checksNumber)
         .Field("finesSumValue", &CarStopPopup::finesSumValue)
         .Field("bounceFine", &CarStopPopup::bounceFine)

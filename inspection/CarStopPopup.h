@@ -52,6 +52,8 @@ public:
     engine::Ref<engine::GameObject> license, noLicense;
     engine::Ref<engine::GameObject> helmetDef, helmetFaded, helmetImage;
     engine::Ref<ObjectSwapper> objectSwapper;
+    // The hint shown in the fine list while nothing is proven (optional).
+    engine::Ref<engine::GameObject> finesHint;
     // The checks counter bounces on every charged claim (optional).
     engine::Ref<engine::Animator> checksAnimator;
 
@@ -67,6 +69,7 @@ public:
 
     void GenerateCar(int carDictID, int speed, std::vector<int> knownIssues, std::vector<int> issues,
                      bool fromPursuit);
+    void Awake() override;
     void Start() override;
     int dataCheck(int fineId);
     void changeChecks(int checksNumberValue);

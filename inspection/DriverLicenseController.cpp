@@ -122,15 +122,19 @@ void DriverLicenseController::setPDAData(const CarFullData& car) {
     pdaPercValue = 0;
     isPDA = false;
     ShowPdaProgress();
-    Invoke([this] { StartPDA(); }, kPdaStartDelay);
+    // The card may be on a page that is not shown yet, so the start is kept as a time rather
+    // than a timed call on the card.
+    pdaStartsAt_ = engine::Time::time + kPdaStartDelay;
     if (wanterRibbon) wanterRibbon->SetActive(LicenceHas(car, Hephaestus::kWantedPerson));
 }
 
 void DriverLicenseController::StartPDA() {
     isPDA = true;
+    pdaStartsAt_ = -1;
 }
 
 void DriverLicenseController::Update() {
+    if (pdaStartsAt_ >= 0 && engine::Time::time >= pdaStartsAt_) StartPDA();
     if (!isPDA || !pdaLoading) return;
     pdaLoadTimeCurrent += engine::Time::deltaTime;
     pdaPercValue = static_cast<int>(pdaLoadTimeCurrent / pdaLoadTime * 100.0f);

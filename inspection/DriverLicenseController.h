@@ -52,4 +52,5 @@ public:
 
 private:
     void ShowPdaProgress();
+    double pdaStartsAt_ = -1;  // game time at which the loading starts; < 0 none pending
 };
