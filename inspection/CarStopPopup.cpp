@@ -14,6 +14,7 @@
 #include "foundation/SceneLoader.h"
 #include "foundation/Settings.h"
 #include "inspection/CarDocsController.h"
+#include "inspection/CarPictureStage.h"
 #include "inspection/DriverLicenseController.h"
 #include "inspection/FineItem.h"
 #include "inspection/Hephaestus.h"
@@ -22,6 +23,7 @@
 #include "inspection/StampPainter.h"
 #include "platform/animation/animator.h"
 #include "platform/random.h"
+#include "platform/render/textures.h"
 #include "platform/reflection.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
@@ -29,6 +31,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_sheet.h"
 #include "platform/ui/text.h"
 #include "services/SimpleAudioManager.h"
 #include "ui/BlocksLinker.h"
@@ -192,11 +195,26 @@ void CarStopPopup::GenerateCar(int carDictID, int speed, std::vector<int> knownI
 
 void CarStopPopup::RefreshCar() {
     const auto& model = carFullData.vehicleData.carDictData;
-    if (carImage && model) carImage->texture = "Cars/" + model->prefab;
+    if (!model) return;
+    const std::string picture = "Cars/" + model->prefab;
+    if (carImage) carImage->texture = picture;
+    // The picture is the car's own model, rendered unless a picture of that name exists.
+    if (pictureStage_) engine::Destroy(pictureStage_.Get());
+    const engine::TextureImage* existing = engine::Textures::Find(picture);
+    if (!existing || existing->renderTarget)
+        pictureStage_.Reset(CarPictureStage::Build(model->prefab, carFullData.vehicleData.colorRGB, picture));
+}
+
+void CarStopPopup::OnDestroy() {
+    if (pictureStage_) engine::Destroy(pictureStage_.Get());
+    PopupController::OnDestroy();
 }
 
 void CarStopPopup::Awake() {
     inspection::ProvideStamps();
+    // The coin after the fine total, until the art brings its own.
+    if (!engine::SpriteSheet::Find("MoneyIconSmall"))
+        engine::SpriteSheet::Add({"MoneyIconSmall", {48, 48}, engine::Color{0.949f, 0.647f, 0.255f, 1}});
 }
 
 void CarStopPopup::Start() {

@@ -70,6 +70,7 @@ public:
     void GenerateCar(int carDictID, int speed, std::vector<int> knownIssues, std::vector<int> issues,
                      bool fromPursuit);
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     int dataCheck(int fineId);
     void changeChecks(int checksNumberValue);
@@ -104,4 +105,5 @@ private:
     bool LicenceShown() const;
 
     std::vector<int> visibleIssues_;
+    engine::Ref<engine::GameObject> pictureStage_;
 };

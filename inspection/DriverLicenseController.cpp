@@ -149,6 +149,7 @@ void DriverLicenseController::ShowPdaProgress() {
     if (pdaLoading) pdaLoading->text = std::to_string(pdaPercValue) + "%";
     if (pdaLoadingBar) pdaLoadingBar->fillAmount = static_cast<float>(pdaPercValue) / 100.0f;
     if (pdaRecord) pdaRecord->SetActive(pdaPercValue >= 100);
+    if (pdaLoadingBlock) pdaLoadingBlock->SetActive(pdaPercValue < 100);
 }
 
 RW_COMPONENT(DriverLicenseController) {
@@ -184,5 +185,6 @@ RW_COMPONENT(DriverLicenseController) {
         .Field("isPDA", &DriverLicenseController::isPDA)
         .Field("pdaLoadingBar", &DriverLicenseController::pdaLoadingBar)
         .Field("pdaRecord", &DriverLicenseController::pdaRecord)
+        .Field("pdaLoadingBlock", &DriverLicenseController::pdaLoadingBlock)
         .Operation("StartPDA", &DriverLicenseController::StartPDA);
 }

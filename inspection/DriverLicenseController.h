@@ -38,8 +38,8 @@ public:
     bool isPDA = false;
     // The database's loading bar (an image filled with the percentage); optional.
     engine::Ref<engine::Image> pdaLoadingBar;
-    // Shown once the database has loaded (the record); optional.
-    engine::Ref<engine::GameObject> pdaRecord;
+    // Shown once the database has loaded (the record), and the loading view it replaces; optional.
+    engine::Ref<engine::GameObject> pdaRecord, pdaLoadingBlock;
 
     void setDriverData(const CarFullData& car);
     void setPermissionData(const CarFullData& car);

@@ -147,20 +147,20 @@ def licence(name, foreign):
     x = 360
     cats = []
     for i, letter in enumerate("ABCD"):
-        cats.append(obj("Cat" + letter, [rt((96, 80), (x + 300 + i * 112, -500)), img("#D9C4BF" if not foreign else "#D3CBE3")], [
+        cats.append(obj("Cat" + letter, [rt((96, 80), (x + 300 + i * 112, -530)), img("#D9C4BF" if not foreign else "#D3CBE3")], [
             obj("Letter", [stretch(), txt(50, "#8A93A8", 4, True, letter)]),
             obj("On", [stretch(), img(bandc)], [obj("Letter", [stretch(), txt(50, LIGHT, 4, True, letter)])], active=False)]))
     children = [
         band("licence_foreign_title" if foreign else "licence_title", bandc, CW),
         zone_box("Photo", 17, 40, -126, 270, 360, [{"type": "RawImage", "fields": {"color": "#FFFFFF"}}]),
-        label("NameLabel", "doc_owner", x, -120),
-        field("Name", 15, x, -166, 820, 130, 54),
-        field("Sex", 1, x, -300, 820, 64, 48),
-        field("Valid", 2, x, -370, 820, 64, 48),
-        label("NumberLabel", "licence_number", x, -440, 280),
-        field("Number", 16, x + 290, -432, 520, 60, 48),
-        label("CatLabel", "licence_categories", x, -514, 290),
-        field("Categories", 3, x + 290, -494, 470, 100, 10),
+        label("NameLabel", "doc_owner", x, -110),
+        field("Name", 15, x, -152, 820, 124, 54),
+        field("Sex", 1, x, -280, 820, 62, 46),
+        field("Valid", 2, x, -346, 820, 62, 46),
+        label("NumberLabel", "licence_number", x, -414, 820),
+        field("Number", 16, x, -456, 820, 60, 48),
+        label("CatLabel", "licence_categories", x, -540, 290),
+        field("Categories", 3, x + 290, -520, 470, 100, 10),
     ] + cats
     comps = [rt((CW, CH), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)), img(colour),
              {"type": "DriverLicenseController", "fields": {
@@ -189,7 +189,7 @@ def permit():
             zone_box("Stamp", 67, 760, -180, 420, 160, [img("#2A807B")], [
                 obj("Inner", [stretch((-16, -16)), img("#E6E0F0")]),
                 obj("Icon", [rt((120, 140), (20, -10)), txt(96, "#2A807B", 4)]),
-                obj("Text", [rt((270, 140), (140, -10)), txt(50, "#2A807B", 3, True)])]),
+                obj("Text", [rt((280, 140), (134, -10)), txt(44, "#2A807B", 3, True)])]),
         ]),
         obj("No", [rt((CW, CH - 96), (0, -96))], [
             obj("Icon", [rt((CW, 180), (0, -60)), txt(140, "#C23B32", 4, text="\uf05e")]),
@@ -334,6 +334,7 @@ def database():
         label("UnpaidLabel", "database_unpaid", 0, -400, 560, 38, "#9FB4CE"),
         field("Unpaid", 20, 0, -444, 500, 70, 56, color="#F2A541"),
         zone_box("Status", 43, 660, -390, 560, 150, [img("#1B2E4A")], [
+            obj("Label", [stretch((-40, 0)), txt(44, "#9FB4CE", 4), loc("wanted_list")]),
             obj("Wanted", [stretch(), img("#C23B32")], [
                 obj("Icon", [rt((110, 150), (10, 0)), txt(80, LIGHT, 4, text="\uf21b")]),
                 obj("Text", [rt((430, 150), (120, 0)), txt(62, LIGHT, 4, True), loc("database_wanted")])], active=False)]),
@@ -356,7 +357,8 @@ def database():
                  "plateNumber": {"ref": n + "/Record/Plate"}, "unpaidFines": {"ref": n + "/Record/Unpaid"},
                  "driverPhoto": {"ref": n + "/Record/Photo"}, "carColor": {"ref": n + "/Record/Colour"},
                  "wanterRibbon": {"ref": n + "/Record/Status/Wanted"}, "pdaLoading": {"ref": n + "/Loading/Percent"},
-                 "pdaLoadingBar": {"ref": n + "/Loading/Track/Fill"}, "pdaRecord": {"ref": n + "/Record"}}}]
+                 "pdaLoadingBar": {"ref": n + "/Loading/Track/Fill"}, "pdaRecord": {"ref": n + "/Record"},
+                 "pdaLoadingBlock": {"ref": n + "/Loading"}}}]
     return obj(n, comps, children)
 
 
@@ -395,8 +397,8 @@ def action_button(name, x, y, w, h, fill, icon, key, calls, plain=False, outline
     kids = []
     if outline:
         kids.append(obj("Inner", [stretch((-16, -16)), img(fill)]))
-    kids += [obj("Icon", [rt((90, h), (30, 0)), txt(58, LIGHT, 4, text=icon)]),
-             obj("Label", [rt((w - 140, h), (120, 0)), txt(50, LIGHT, 4, True), loc(key)])]
+    kids += [obj("Icon", [rt((90, h), (20, 0)), txt(56, LIGHT, 4, text=icon)]),
+             obj("Label", [rt((w - 120, h), (105, 0)), txt(46, LIGHT, 4, True), loc(key)])]
     return obj(name, comps, kids)
 
 
@@ -406,7 +408,7 @@ def tab_button(i, key, icon):
     return obj(name, [rt((w, 140), (40 + i * 345, -1240)), img("#1F3A5F", True),
                       button_adv([call(W, "CarStopPopup", "onTabSelectClick", [i])])], [
         obj("Selector", [stretch(), img("#3F7FD9")], [
-            obj("Bar", [rt((w, 10), (0, 0), (0, 0), (1, 0), (0.5, 0)), img("#F2A541")])], active=False),
+            obj("Bar", [rt((0, 10), (0, 0), (0, 0), (1, 0), (0.5, 0)), img("#F2A541")])], active=False),
         obj("Icon", [rt((w, 70), (0, -10), (0, 1), (1, 1), (0.5, 1)), txt(54, LIGHT, 4, text=icon)]),
         obj("Label", [rt((w - 20, 60), (0, 8), (0, 0), (1, 0), (0.5, 0)), txt(40, LIGHT, 4, True), loc(key)])])
 
@@ -429,10 +431,10 @@ def placed(template, name, x=0, y=0, anchor=(0.5, 0.5), extra_comps=(), children
 
 
 def turn_button(name):
-    return obj(name, [rt((340, 110), (-30, 30), (1, 0), (1, 0), (1, 0)), img("#2F6DB5", True),
+    return obj(name, [rt((400, 110), (-30, 30), (1, 0), (1, 0), (1, 0)), img("#2F6DB5", True),
                       button_adv([call(W, "CarStopPopup", "ToggleForeignLicense")])], [
-        obj("Icon", [rt((80, 110), (14, 0)), txt(50, LIGHT, 4, text="\uf021")]),
-        obj("Label", [rt((240, 110), (90, 0)), txt(42, LIGHT, 4, True), loc("turn_over")])])
+        obj("Icon", [rt((80, 110), (10, 0)), txt(50, LIGHT, 4, text="\uf021")]),
+        obj("Label", [rt((310, 110), (84, 0)), txt(40, LIGHT, 4, True), loc("turn_over")])])
 
 
 BANNERS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 42, 43, 55, 57, 58, 59, 61, 62, 63,
@@ -441,9 +443,11 @@ BANNERS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20
 
 def window():
     car_picture = zone_box("CarPicture", 42, 40, -150, 760, 410, [{"type": "RawImage", "fields": {"color": "#FFFFFF"}}], [
-        obj("Poop", [rt((210, 150), (-120, -60), (1, 1), (1, 1), (0.5, 0.5)), img("#E9E4D6"), {"type": "CanvasGroup"},
+        obj("Poop", [rt((220, 200), (-150, -110), (1, 1), (1, 1), (0.5, 0.5)), {"type": "CanvasGroup"},
                      {"type": "Animator", "fields": {"states": [{"name": "PoopDissolving"}]}}], [
-            obj("Splash", [rt((110, 80), (20, -20)), img("#C9CDD4")])], active=False),
+            obj("Big", [rt((160, 170), (30, -10)), txt(150, "#F6F3EC", 4, text="\uf043")]),
+            obj("Small", [rt((70, 80), (0, -120)), txt(64, "#E9E4D6", 4, text="\uf043")]),
+            obj("Drop", [rt((60, 70), (160, -130)), txt(52, "#E9E4D6", 4, text="\uf043")])], active=False),
         obj("PlateBox", [rt((430, 96), (20, 20), (0, 0), (0, 0), (0, 0)), img("#F6F3EC")], [
             obj("Plate", [rt((320, 96), (10, 0)), txt(56, INK, 4, True)]),
             obj("Divider", [rt((4, 76), (336, -10)), img(INK)]),
