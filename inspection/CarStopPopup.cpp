@@ -540,12 +540,13 @@ void CarStopPopup::UpdateLayout() {
 }
 
 void CarStopPopup::ShowNoMoreChecks() {
-    if (!popupGUI) return;
+    // One no-checks window at a time: each would take the reward of the same video.
+    if (!popupGUI || noChecksWindow_) return;
     engine::TemplateRef& which = adsChecksUsed ? noMoreChecksPopup : noMoreChecksAdsPopup;
     engine::Ref<CarStopPopup> self(this);
-    popupGUI->Open(which, [self](PopupController& window) {
+    noChecksWindow_.Reset(popupGUI->Open(which, [self](PopupController& window) {
         if (auto* noChecks = dynamic_cast<NoMoreChecks*>(&window)) noChecks->carStopPopup = self;
-    });
+    }));
 }
 
 engine::json CarStopPopup::Describe() const {

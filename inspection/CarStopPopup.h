@@ -106,4 +106,5 @@ private:
 
     std::vector<int> visibleIssues_;
     engine::Ref<engine::GameObject> pictureStage_;
+    engine::Ref<PopupController> noChecksWindow_;  // the one open no-checks window
 };
