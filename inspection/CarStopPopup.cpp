@@ -18,6 +18,7 @@
 #include "inspection/DriverLicenseController.h"
 #include "inspection/FineItem.h"
 #include "inspection/Hephaestus.h"
+#include "inspection/IssuesMissed.h"
 #include "inspection/NoMoreChecks.h"
 #include "inspection/PaperText.h"
 #include "inspection/StampPainter.h"
@@ -394,7 +395,15 @@ void CarStopPopup::onFreeButton() {
         profile->missedIssues = missed;
         profile->foundIssues = vehicle.knownIssues;
     }
-    if (popupGUI) popupGUI->ShowMissedIssuesPopup();
+    if (popupGUI) {
+        popupGUI->ShowMissedIssuesPopup();
+        // The summary shows the same car picture (its last frame stays in the texture).
+        engine::Transform* windows = popupGUI->getContainer();
+        if (windows && carImage)
+            for (engine::Transform* child : windows->children())
+                if (auto* summary = child->gameObject()->GetComponent<IssuesMissed>())
+                    if (summary->carImage) summary->carImage->texture = carImage->texture;
+    }
     StopLoop("laser", false);
     Hide();
 }

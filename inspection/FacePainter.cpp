@@ -194,8 +194,8 @@ void FacePaintHeadwear(FaceCanvas& k, const FaceFeatures& f, float cx, float top
 
 }  // namespace
 
-FaceFeatures FacePainter::FeaturesOf(const std::string& imageName) {
-    FaceSeed seed(imageName);
+FaceFeatures FacePainter::FeaturesOf(const std::string& imageName, int variant) {
+    FaceSeed seed(variant > 0 ? imageName + "#" + std::to_string(variant) : imageName);
     FaceFeatures f;
     f.woman = imageName.find("women") != std::string::npos;
     // The portrait's origin word narrows the skin range a little; the name decides the rest.
@@ -222,6 +222,39 @@ FaceFeatures FacePainter::FeaturesOf(const std::string& imageName) {
     const int hat = seed.Below(100);
     f.headwear = hat < (workClothes ? 35 : 8) ? 1 : hat < (workClothes ? 45 : 14) ? 2 : 0;
     return f;
+}
+
+int FacePainter::Differences(const FaceFeatures& a, const FaceFeatures& b) {
+    int n = 0;
+    n += a.hairStyle != b.hairStyle || a.woman != b.woman;
+    n += a.hairColour != b.hairColour;
+    n += std::abs(a.skin - b.skin) >= 2;
+    n += a.faceShape != b.faceShape;
+    n += a.facialHair != b.facialHair || a.glasses != b.glasses;
+    n += a.headwear != b.headwear;
+    return n;
+}
+
+std::map<std::string, FaceFeatures> FacePainter::DistinctFaces(const std::vector<std::string>& imageNames) {
+    std::map<std::string, FaceFeatures> faces;
+    std::vector<FaceFeatures> taken;
+    for (const std::string& name : imageNames) {
+        if (faces.count(name)) continue;
+        FaceFeatures best;
+        int bestDistance = -1;
+        for (int variant = 0; variant < 2000 && bestDistance < kDistinct; ++variant) {
+            const FaceFeatures candidate = FeaturesOf(name, variant);
+            int nearest = 99;
+            for (const FaceFeatures& other : taken) nearest = std::min(nearest, Differences(candidate, other));
+            if (nearest > bestDistance) {
+                best = candidate;
+                bestDistance = nearest;
+            }
+        }
+        faces.emplace(name, best);
+        taken.push_back(best);
+    }
+    return faces;
 }
 
 FaceImage FacePainter::Paint(const FaceFeatures& f, Style style) {
@@ -344,8 +377,12 @@ FaceImage FacePainter::Paint(const FaceFeatures& f, Style style) {
 }
 
 void FacePainter::Provide(const std::string& textureName, const std::string& imageName, Style style) {
+    Provide(textureName, FeaturesOf(imageName), style);
+}
+
+void FacePainter::Provide(const std::string& textureName, const FaceFeatures& features, Style style) {
     if (textureName.empty() || engine::Textures::Exists(textureName)) return;
-    FaceImage face = Paint(imageName, style);
+    FaceImage face = Paint(features, style);
     engine::Textures::Set(textureName, face.width, face.height, std::move(face.rgba));
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,23 @@ public:
     static constexpr int kWidth = 180;
     static constexpr int kHeight = 240;
 
-    // The features of the portrait `imageName` ("women_slav_regular_2": a woman's face).
-    static FaceFeatures FeaturesOf(const std::string& imageName);
+    // The features of the portrait `imageName` ("women_slav_regular_2": a woman's face); a
+    // `variant` above 0 draws another face of the same kind for the same name.
+    static FaceFeatures FeaturesOf(const std::string& imageName, int variant = 0);
+    // How many of the features a player tells people apart by differ (hair style, hair colour,
+    // skin by two steps or more, face shape, facial hair or glasses, headwear).
+    static int Differences(const FaceFeatures& a, const FaceFeatures& b);
+    // The faces of a list of portraits, in order, each drawn from its name and differing from
+    // every earlier one in at least `kDistinct` features where the name allows (the first
+    // variant that does, or else the one that differs most).
+    static constexpr int kDistinct = 3;
+    static std::map<std::string, FaceFeatures> DistinctFaces(const std::vector<std::string>& imageNames);
     static FaceImage Paint(const FaceFeatures& face, Style style);
     static FaceImage Paint(const std::string& imageName, Style style) { return Paint(FeaturesOf(imageName), style); }
     // Stores the face of `imageName` as the named texture `textureName` unless a texture of that
     // name is there already (pictures made by the art win).
     static void Provide(const std::string& textureName, const std::string& imageName, Style style);
+    static void Provide(const std::string& textureName, const FaceFeatures& face, Style style);
 };
 
 }  // namespace inspection

@@ -391,14 +391,14 @@ def plain_button(calls):
     return {"type": "Button", "fields": {"onClick": calls}}
 
 
-def action_button(name, x, y, w, h, fill, icon, key, calls, plain=False, outline=None, extra=()):
+def action_button(name, x, y, w, h, fill, icon, key, calls, plain=False, outline=None, extra=(), size=44):
     comps = [rt((w, h), (x, y)), img(outline or fill, True)] + list(extra)
     comps.append(plain_button(calls) if plain else button_adv(calls))
     kids = []
     if outline:
         kids.append(obj("Inner", [stretch((-16, -16)), img(fill)]))
-    kids += [obj("Icon", [rt((90, h), (20, 0)), txt(56, LIGHT, 4, text=icon)]),
-             obj("Label", [rt((w - 120, h), (105, 0)), txt(46, LIGHT, 4, True), loc(key)])]
+    kids += [obj("Icon", [rt((80, h), (16, 0)), txt(54, LIGHT, 4, text=icon)]),
+             obj("Label", [rt((w - 106, h), (92, 0)), txt(size, LIGHT, 4, True), loc(key)])]
     return obj(name, comps, kids)
 
 
@@ -431,10 +431,11 @@ def placed(template, name, x=0, y=0, anchor=(0.5, 0.5), extra_comps=(), children
 
 
 def turn_button(name):
-    return obj(name, [rt((400, 110), (-30, 30), (1, 0), (1, 0), (1, 0)), img("#2F6DB5", True),
+    # On the card's band, top right, clear of the fields.
+    return obj(name, [rt((400, 80), (-16, -8), (1, 1), (1, 1), (1, 1)), img("#2F6DB5", True),
                       button_adv([call(W, "CarStopPopup", "ToggleForeignLicense")])], [
-        obj("Icon", [rt((80, 110), (10, 0)), txt(50, LIGHT, 4, text="\uf021")]),
-        obj("Label", [rt((310, 110), (84, 0)), txt(40, LIGHT, 4, True), loc("turn_over")])])
+        obj("Icon", [rt((80, 80), (10, 0)), txt(46, LIGHT, 4, text="\uf021")]),
+        obj("Label", [rt((310, 80), (84, 0)), txt(40, LIGHT, 4, True), loc("turn_over")])])
 
 
 BANNERS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 42, 43, 55, 57, 58, 59, 61, 62, 63,
@@ -489,12 +490,12 @@ def window():
             tab_button(2, "tab_alcotester", "\uf000"), tab_button(3, "tab_database", "\uf1c0")]
     switches = obj("DocSwitches", [rt((1300, 90), (70, -760)), {"type": "Animator", "fields": {"states": [
         {"name": "TaxiShowDocs"}, {"name": "TaxiShowDocsCargo"}, {"name": "TaxiNotTaxi"}]}}], [
-        action_button("Docs", 0, 0, 420, 90, "#4E7A5B", "\uf0f6", "car_documents",
-                      [call(P + "/Pages/Documents/Blocks", "ObjectSwapper", "AnimateDocs")]),
-        action_button("Taxi", 440, 0, 420, 90, "#B08A1A", "\uf1ba", "taxi_licence_title",
-                      [call(P + "/Pages/Documents/Blocks", "ObjectSwapper", "AnimateTaxi")]),
-        action_button("Cargo", 440, 0, 420, 90, "#9A7650", "\uf0d1", "cargo_title",
-                      [call(P + "/Pages/Documents/Blocks", "ObjectSwapper", "AnimateCargo")])])
+        action_button("Docs", 0, 0, 630, 90, "#4E7A5B", "\uf0f6", "car_documents",
+                      [call(P + "/Pages/Documents/Blocks", "ObjectSwapper", "AnimateDocs")], size=40),
+        action_button("Taxi", 670, 0, 630, 90, "#B08A1A", "\uf1ba", "taxi_licence_title",
+                      [call(P + "/Pages/Documents/Blocks", "ObjectSwapper", "AnimateTaxi")], size=40),
+        action_button("Cargo", 670, 0, 630, 90, "#9A7650", "\uf0d1", "cargo_title",
+                      [call(P + "/Pages/Documents/Blocks", "ObjectSwapper", "AnimateCargo")], size=40)])
     for b in switches["children"]:
         b["active"] = False
     blocks = obj("Blocks", [rt((1300, 760), (70, 0)),
@@ -591,7 +592,7 @@ def issue_block_template():
 def summary():
     n = "IssuesMissed"
     S = n + "/Panel"
-    SW2, SH2 = 1320, 2600
+    SW2, SH2 = 1320, 2330
     x = 60
 
     def look(name, key, colour, icon, active=False):
@@ -614,11 +615,11 @@ def summary():
         look("ArrestedYellow", "violator_arrested", "#B07A1E", "\uf023"),
         look("ArrestedGreen", "violator_arrested", "#2A807B", "\uf023"),
         obj("MissedLabel", [rt((SW2 - 120, 70), (x, -780)), txt(46, "#B8C4D6", 3), loc("missed_violations")]),
-        obj("Missed", [rt((SW2 - 120, 250), (x, -860)), img("#3B4050", True), {"type": "Mask"},
+        obj("Missed", [rt((SW2 - 60, 250), (30, -860)), img("#3B4050", True), {"type": "Mask"},
                        {"type": "ScrollRect", "fields": {"horizontal": True, "vertical": False,
                                                          "content": {"ref": S + "/Missed/Items"}, "viewport": {"ref": S + "/Missed"}}}], [
-            obj("Items", [rt((SW2 - 140, 230), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)),
-                          {"type": "HorizontalLayoutGroup", "fields": {"spacing": 16, "childAlignment": 4,
+            obj("Items", [rt((SW2 - 70, 230), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)),
+                          {"type": "HorizontalLayoutGroup", "fields": {"spacing": 10, "childAlignment": 4,
                                                                        "childForceExpandWidth": False, "childForceExpandHeight": False}}])]),
         obj("Empty", [rt((SW2 - 120, 250), (x, -860)), img("#2A807B")], [
             obj("Icon", [rt((160, 250), (20, 0)), txt(100, "#F2A541", 4, text="\uf005")]),
@@ -632,7 +633,7 @@ def summary():
         obj("Line", [rt((SW2 - 120, 6), (x, -1820)), img("#3B4050")]),
         obj("TotalLabel", [rt((700, 140), (x, -1850)), txt(60, "#E9E4D6", 3, True), loc("total")]),
         obj("Total", [rt((560, 140), (-60, -1850), (1, 1), (1, 1), (1, 1)), txt(108, "#B8C4D6", 5, True)]),
-        action_button("Continue", 280, -2380, 760, 160, "#2F6DB5", "\uf00c", "continue",
+        action_button("Continue", 280, -2090, 760, 160, "#2F6DB5", "\uf00c", "continue",
                       [call(n, "IssuesMissed", "onCloseClick")]),
     ]
     ctl = {"popupAnimationType": 0, "fineContainer": {"ref": S + "/Missed/Items"}, "carImage": {"ref": S + "/CarWell/Car"},
