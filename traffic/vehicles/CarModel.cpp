@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/reflection.h"
 #include "platform/render/light.h"
