@@ -48,7 +48,11 @@ void DayIsOver::ShowStars(int earned) {
     for (size_t i = 0; i < starObjects.size(); ++i)
         if (engine::Image* star = starObjects[i].Get(); star && static_cast<int>(i) >= earned) {
             star->sprite = inactiveStar;
-            star->color = neutralColor;
+            // A star drawn as a glyph turns into the outlined star.
+            if (auto* glyph = star->gameObject()->GetComponentInChildren<engine::Text>()) {
+                glyph->text = "\uf006";
+                glyph->color = neutralColor;
+            }
         }
 }
 

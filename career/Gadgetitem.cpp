@@ -10,6 +10,7 @@
 #include "foundation/Global.h"
 #include "platform/reflection.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "services/AdsAgent.h"
 #include "ui/ButtonAdvanced.h"
@@ -51,6 +52,28 @@ std::vector<Gadgetitem::UpgradeRow> Gadgetitem::UpgradeRows() const {
 }
 
 void Gadgetitem::Start() {
+    // Names, descriptions and icons of the six entries.
+    struct Look {
+        const char* name;
+        const char* desc;
+        const char* glyph;
+    };
+    static const Look kLooks[] = {
+        {"gadget_radar_following", "gadget_radar_following_desc", "\uf0e4"},
+        {"gadget_radar_opposite", "gadget_radar_opposite_desc", "\uf0e4"},
+        {"gadget_camera_following", "gadget_camera_following_desc", "\uf03d"},
+        {"gadget_camera_opposite", "gadget_camera_opposite_desc", "\uf03d"},
+        {"gadget_alcotester", "gadget_alcotester_desc", "\uf0fc"},
+        {"gadget_pda", "gadget_pda_desc", "\uf10a"},
+    };
+    const auto index = static_cast<size_t>(gadgetType);
+    if (index < std::size(kLooks)) {
+        LocalizationManager& l10n = *G::O->L10n;
+        if (gadgetName) gadgetName->text = l10n.GetText(kLooks[index].name);
+        if (gadgetDesc) gadgetDesc->text = l10n.GetText(kLooks[index].desc);
+        if (gadgetIcon)
+            if (auto* glyph = gadgetIcon->gameObject()->GetComponentInChildren<engine::Text>()) glyph->text = kLooks[index].glyph;
+    }
     UpdateData();
 }
 

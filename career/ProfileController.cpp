@@ -78,9 +78,11 @@ void ProfileController::startDelay() {
     PlayerData& profile = *G::O->PlayerData;
     DataManager& metrics = *G::O->Metrics;
     PopupGUI* host = G::O->popupGUI.Get();
-    if (metrics.GetVariable("reported_level").AsInt() < profile.level) {
+    const int reported = metrics.GetVariable("reported_level").AsInt();
+    if (reported < profile.level) {
         metrics.SetVariable("reported_level", profile.level);
-        if (host) host->ShowLevelupPopup();
+        // A new career starts at its first level without announcing it.
+        if (host && reported > 0) host->ShowLevelupPopup();
     }
     const int step = metrics.GetVariable("menu_tutorial_step").AsInt();
     if (!host) return;
@@ -237,7 +239,8 @@ void ProfileController::UpdateSceneData() {
     ProfileSetText(playerSignsNumber, "999");
     UpdateBarData();
     ProfileSetText(playerLevel, std::to_string(profile.level));
-    ProfileSetText(playerName, profile.username);
+    // A player without a name keeps the card's "Officer".
+    if (!profile.username.empty()) ProfileSetText(playerName, profile.username);
 
     UpdateNextLevelBlock();
     UpdateSuspects();

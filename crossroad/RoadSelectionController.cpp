@@ -72,7 +72,10 @@ void RoadSelectionController::AddPicture(int id, const std::string& sprite, cons
     picture->name = "ROAD" + std::to_string(id);
     RoadsEnsurePicture(sprite, id);
     if (auto* image = picture->GetComponent<engine::Image>()) image->sprite = sprite;
-    if (auto* text = picture->GetComponentInChildren<engine::Text>()) text->text = label;
+    // The picture's caption is its text named "Label" (or its only text).
+    engine::GameObject* caption = MegaBehavior::GetChild("Label", picture);
+    if (auto* text = caption ? caption->GetComponent<engine::Text>() : picture->GetComponentInChildren<engine::Text>())
+        text->text = label;
 }
 
 void RoadSelectionController::Start() {
