@@ -30,8 +30,9 @@ engine::Color RoadsSwatch(const char* hex) {
 // the roads exist; a picture named in the sprite sheet by the road engineer takes precedence.
 void RoadsEnsurePicture(const std::string& sprite, int id) {
     if (engine::SpriteSheet::Find(sprite)) return;
-    static const char* const kRoadSwatches[] = {"#3B4050", "#363B4A", "#4A4D55", "#42464F",
-                                                "#3B4050", "#34384A", "#5E8A4E", "#4E7A5B"};
+    // The roadside colour of each kind of road: town, avenue, country, suburb, ring, motorway.
+    static const char* const kRoadSwatches[] = {"#56805A", "#7E8DA0", "#4E7A5B", "#C9B45A",
+                                                "#D8C3A5", "#E7803A", "#2F6DB5", "#5E8A4E"};
     const char* hex = kRoadSwatches[static_cast<size_t>(id >= 0 ? id : 0) % std::size(kRoadSwatches)];
     engine::SpriteSheet::Add({sprite, {300, 300}, RoadsSwatch(hex)});
 }
