@@ -39,7 +39,6 @@ void DayIsOver::OnDestroy() {
 
 void DayIsOver::ShowFailed() {
     if (titleBack && !failTitleBack.empty()) titleBack->sprite = failTitleBack;
-    if (titleBack) titleBack->color = negativeColor;
     DaySetText(daysResultText, G::O->L10n->GetText("failed"));
     if (totalMoneyEarned) totalMoneyEarned->color = negativeColor;
 }
@@ -105,7 +104,8 @@ void DayIsOver::onButtonContinue() {
 void DayIsOver::onButtonAds() {
     if (!G::O->AdsAgent) return;
     if (!adsListener_)
-        adsListener_ = G::O->AdsAgent->OnAdsEvent.AddListener([this](AdsStatus status) { OnAdsShown(status); });
+        adsListener_ =
+            G::O->AdsAgent->OnAdsEvent.AddListener([this](AdsStatus status) { OnAdsShown(status); });
     G::O->AdsAgent->ShowRewardedVideo();
 }
 

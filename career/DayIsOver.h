@@ -17,7 +17,8 @@ class Image;
 
 class DayIsOver : public PopupController {
 public:
-    engine::Ref<engine::Text> totalFines, totalStops, totalSeaches, totalArrests, totalMoneyEarned, daysResultText;
+    engine::Ref<engine::Text> totalFines, totalStops, totalSeaches, totalArrests, totalMoneyEarned,
+        daysResultText;
     engine::Ref<engine::Image> titleBack;
     std::string failTitleBack;
     std::vector<engine::Ref<engine::Image>> starObjects;

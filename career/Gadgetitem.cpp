@@ -29,22 +29,36 @@ std::string GadgetDecimal(double value) {
 
 std::string Gadgetitem::LevelVariable(GadgetTypes type) {
     switch (type) {
-        case GadgetTypes::RadarFollowing: return "following_radar";
-        case GadgetTypes::RadarOpposite: return "opposite_radar";
-        case GadgetTypes::CameraFollowng: return "following_camera";
-        case GadgetTypes::CameraOpposite: return "opposite_camera";
-        default: return "";
+        case GadgetTypes::RadarFollowing:
+            return "following_radar";
+        case GadgetTypes::RadarOpposite:
+            return "opposite_radar";
+        case GadgetTypes::CameraFollowng:
+            return "following_camera";
+        case GadgetTypes::CameraOpposite:
+            return "opposite_camera";
+        default:
+            return "";
     }
 }
 
 std::vector<Gadgetitem::UpgradeRow> Gadgetitem::UpgradeRows() const {
     std::vector<std::pair<int, int>> raw;
     switch (gadgetType) {
-        case GadgetTypes::RadarFollowing: GadgetCollect<DictTypes::following_radar_upgrade>(raw); break;
-        case GadgetTypes::RadarOpposite: GadgetCollect<DictTypes::opposite_dir_radar_upgrade>(raw); break;
-        case GadgetTypes::CameraFollowng: GadgetCollect<DictTypes::following_camera_upgrade>(raw); break;
-        case GadgetTypes::CameraOpposite: GadgetCollect<DictTypes::opposite_dir_camera_upgrade>(raw); break;
-        default: break;
+        case GadgetTypes::RadarFollowing:
+            GadgetCollect<DictTypes::following_radar_upgrade>(raw);
+            break;
+        case GadgetTypes::RadarOpposite:
+            GadgetCollect<DictTypes::opposite_dir_radar_upgrade>(raw);
+            break;
+        case GadgetTypes::CameraFollowng:
+            GadgetCollect<DictTypes::following_camera_upgrade>(raw);
+            break;
+        case GadgetTypes::CameraOpposite:
+            GadgetCollect<DictTypes::opposite_dir_camera_upgrade>(raw);
+            break;
+        default:
+            break;
     }
     std::vector<UpgradeRow> rows;
     for (auto& [rate, cost] : raw) rows.push_back({rate, cost});
@@ -72,7 +86,8 @@ void Gadgetitem::Start() {
         if (gadgetName) gadgetName->text = l10n.GetText(kLooks[index].name);
         if (gadgetDesc) gadgetDesc->text = l10n.GetText(kLooks[index].desc);
         if (gadgetIcon)
-            if (auto* glyph = gadgetIcon->gameObject()->GetComponentInChildren<engine::Text>()) glyph->text = kLooks[index].glyph;
+            if (auto* glyph = gadgetIcon->gameObject()->GetComponentInChildren<engine::Text>())
+                glyph->text = kLooks[index].glyph;
     }
     UpdateData();
 }
@@ -127,7 +142,8 @@ void Gadgetitem::UpdateData() {
         "<size=68><voffset=-7px><sprite name=\"MoneyIconSmall\"></voffset></size> " + std::to_string(price);
     if (buyPrice) buyPrice->text = priceText;
     if (upgradePrice) upgradePrice->text = priceText;
-    if (levelText) levelText->text = maxLevel > 0 ? std::to_string(level) + " / " + std::to_string(maxLevel) : "";
+    if (levelText)
+        levelText->text = maxLevel > 0 ? std::to_string(level) + " / " + std::to_string(maxLevel) : "";
 }
 
 void Gadgetitem::BuyGadget(bool isAds) {
@@ -143,7 +159,8 @@ void Gadgetitem::BuyGadget(bool isAds) {
 void Gadgetitem::onButtonAds() {
     if (!G::O->AdsAgent) return;
     if (!adsListener_)
-        adsListener_ = G::O->AdsAgent->OnAdsEvent.AddListener([this](AdsStatus status) { OnAdsShown(status); });
+        adsListener_ =
+            G::O->AdsAgent->OnAdsEvent.AddListener([this](AdsStatus status) { OnAdsShown(status); });
     G::O->AdsAgent->ShowRewardedVideo();
 }
 

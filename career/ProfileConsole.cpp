@@ -15,7 +15,8 @@
 namespace {
 
 engine::json ProfileConsoleAnswer() {
-    if (!G::O || !G::O->PlayerData || !G::O->Metrics) throw engine::ConsoleError("the profile has not started");
+    if (!G::O || !G::O->PlayerData || !G::O->Metrics)
+        throw engine::ConsoleError("the profile has not started");
     PlayerData& profile = *G::O->PlayerData;
     DataManager& metrics = *G::O->Metrics;
     LocalizationManager& l10n = *G::O->L10n;

@@ -6,6 +6,7 @@
 
 #include "career/PlayerData.h"
 #include "career/QuestAdvance.h"
+#include "career/QuestIcons.h"
 #include "career/RewardClock.h"
 #include "career/TaskBlock.h"
 #include "data/DictTypes.h"
@@ -62,11 +63,13 @@ void ProfileController::Start() {
     profile.resetPatrol();
     metrics.SetVariable("profile_open", metrics.GetVariable("profile_open").AsInt() + 1);
     ProfileSetText(versionString, "ver. " + engine::Device::ApplicationVersion() + " / " +
-                                      G::O->L10n->localizationLanguage + "; user ID: " + std::to_string(profile.id));
+                                      G::O->L10n->localizationLanguage +
+                                      "; user ID: " + std::to_string(profile.id));
     Invoke([this] { startDelay(); }, 1);
     StartCoroutine(BonusIndicatorLoop());
     if (G::O->AdsAgent)
-        adsListener_ = G::O->AdsAgent->OnAdsEvent.AddListener([this](AdsStatus status) { OnAsdShown(status); });
+        adsListener_ =
+            G::O->AdsAgent->OnAdsEvent.AddListener([this](AdsStatus status) { OnAsdShown(status); });
 }
 
 void ProfileController::OnDestroy() {
@@ -185,6 +188,8 @@ void ProfileController::UpdateTasksBlock() {
     view.arrowEnabled = arrowEnabled;
     view.arrowDisabled = arrowDisabled;
     AdvanceQuests(view);
+    for (auto& block : currentTasks)
+        if (block) ShowQuestGlyph(*block);
 }
 
 void ProfileController::checkBonusAvailable() {
@@ -264,7 +269,8 @@ void ProfileController::UpdateAmmo() {
         ammoPrice = std::max(ammoPrice, row->price);
         if (row->id == profile.ammo) break;
     }
-    ProfileSetText(ammoPriceText, "<voffset=-10px><size=72><sprite=0></size></voffset>" + std::to_string(ammoPrice));
+    ProfileSetText(ammoPriceText,
+                   "<voffset=-10px><size=72><sprite=0></size></voffset>" + std::to_string(ammoPrice));
     const bool tooPoor = profile.money < ammoPrice;
     ProfileShow(ammoBuyButton, !tooPoor);
     ProfileShow(ammoAdsButton, tooPoor);
@@ -290,7 +296,8 @@ void ProfileController::UpdateNextLevelBlock() {
     ProfileSetText(nextTrafficLightsValue, l10n.GetText(row->traffic_light == 1 ? "yes" : "no"));
     bool rankExists = false;
     auto rankName = l10n.GetText<L10nTypes::Ranks>(row->rank, rankExists);
-    ProfileSetText(nextRankValue, l10n.GetText("rank") + " \n<color=#FBBD43>" + rankName.value_or("") + "</color>");
+    ProfileSetText(nextRankValue,
+                   l10n.GetText("rank") + " \n<color=#FBBD43>" + rankName.value_or("") + "</color>");
 }
 
 void ProfileController::UpdateSuspects() {

@@ -35,7 +35,8 @@ public:
     engine::Ref<engine::GameObject> ammoBuyButton, ammoAdsButton;
     int ammoPrice = 1;
     // Next level.
-    engine::Ref<engine::Text> nextLevelValue, nextRankValue, nextStopsValue, nextSignsValue, nextTrafficLightsValue;
+    engine::Ref<engine::Text> nextLevelValue, nextRankValue, nextStopsValue, nextSignsValue,
+        nextTrafficLightsValue;
     engine::Ref<engine::GameObject> nextButton;
     // Quests: element 0 is not filled by this screen.
     std::vector<engine::Ref<TaskBlock>> currentTasks;
@@ -50,7 +51,7 @@ public:
     // Start.
     engine::Ref<engine::Animator> StartButton;
     engine::Ref<engine::Image> StartButtonImage;
-    std::string StartButtonTrafficMode;  // sprite of the start button before a crossroad shift
+    std::string StartButtonTrafficMode;          // sprite of the start button before a crossroad shift
     engine::Ref<engine::Text> StartButtonLabel;  // says which kind of shift the button starts
     // Garage and the rest.
     engine::Ref<engine::GameObject> carModule, targetButtonStep6;

@@ -8,8 +8,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
-void ShowRank(int rank, const engine::Ref<engine::Text>& rankName, const engine::Ref<engine::Image>& strapsImage,
-              const std::vector<std::string>& strapsSheet) {
+void ShowRank(int rank, const engine::Ref<engine::Text>& rankName,
+              const engine::Ref<engine::Image>& strapsImage, const std::vector<std::string>& strapsSheet) {
     if (rankName) rankName->text = G::O->L10n->GetText<L10nTypes::Ranks>(rank);
     if (!strapsImage) return;
     bool exists = false;

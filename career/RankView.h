@@ -12,5 +12,5 @@ class Text;
 class Image;
 }  // namespace engine
 
-void ShowRank(int rank, const engine::Ref<engine::Text>& rankName, const engine::Ref<engine::Image>& strapsImage,
-              const std::vector<std::string>& strapsSheet);
+void ShowRank(int rank, const engine::Ref<engine::Text>& rankName,
+              const engine::Ref<engine::Image>& strapsImage, const std::vector<std::string>& strapsSheet);

@@ -32,7 +32,8 @@ std::string ShopController::FormatTimeLeft(float x) {
 
 void ShopController::Start() {
     const long long now = RewardClock::UnixNow();
-    const long long unlockAt = RewardClock::LastTaken(*G::O->Metrics) + static_cast<long long>(defaultTimeLeftSecs);
+    const long long unlockAt =
+        RewardClock::LastTaken(*G::O->Metrics) + static_cast<long long>(defaultTimeLeftSecs);
     if (now - unlockAt > 0) {
         waitingForUnlock = false;
     } else {

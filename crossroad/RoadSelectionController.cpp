@@ -75,7 +75,8 @@ void RoadSelectionController::AddPicture(int id, const std::string& sprite, cons
     if (auto* image = picture->GetComponent<engine::Image>()) image->sprite = sprite;
     // The picture's caption is its text named "Label" (or its only text).
     engine::GameObject* caption = MegaBehavior::GetChild("Label", picture);
-    if (auto* text = caption ? caption->GetComponent<engine::Text>() : picture->GetComponentInChildren<engine::Text>())
+    if (auto* text =
+            caption ? caption->GetComponent<engine::Text>() : picture->GetComponentInChildren<engine::Text>())
         text->text = label;
 }
 
@@ -101,7 +102,8 @@ void RoadSelectionController::Start() {
         bool forced = false;
         ids = CrossroadStrip(ids, nextLevel, ticksTarget, forced);
         shuffle = !forced;
-        for (auto& row : roadsListTraffic) roadNames.push_back(l10n.GetText<L10nTypes::crossroads_name>(row->id));
+        for (auto& row : roadsListTraffic)
+            roadNames.push_back(l10n.GetText<L10nTypes::crossroads_name>(row->id));
         for (int id : ids) {
             auto row = dictionary.GetRowData<DictTypes::crossroad_scenes>(id);
             AddPicture(id, "Roads/" + row->prefab, l10n.GetText<L10nTypes::crossroads_name>(id));
@@ -115,7 +117,8 @@ void RoadSelectionController::Start() {
     }
     if (shuffle && roadsContainer && roadsContainer->childCount() > 0)
         for (int i = 0; i < kShuffleMoves; ++i)
-            roadsContainer->GetChild(engine::Random::Range(0, roadsContainer->childCount()))->SetAsLastSibling();
+            roadsContainer->GetChild(engine::Random::Range(0, roadsContainer->childCount()))
+                ->SetAsLastSibling();
     if (roadNameText) roadNameText->gameObject()->SetActive(false);
     Invoke([this] { startShuffle(); }, 1);
 }
@@ -131,7 +134,8 @@ void RoadSelectionController::Update() {
         if (currentTime >= stepTime) {
             currentTime = 0;
             stepTime *= kStepGrowth;
-            if (roadsContainer && roadsContainer->childCount() > 0) roadsContainer->GetChild(0)->SetAsLastSibling();
+            if (roadsContainer && roadsContainer->childCount() > 0)
+                roadsContainer->GetChild(0)->SetAsLastSibling();
             ++ticksCount;
             if (tickArrows) {
                 tickArrows->Rebind();
@@ -173,7 +177,8 @@ void RoadSelectionController::gotoScene() {
     // A road whose scene is not in the game yet would leave the loader waiting for ever: the
     // window closes, the shift counters stay as they were and the player stays on the profile.
     if (!engine::SceneFiles::Exists(sceneName)) {
-        engine::Log::Error("Road selection: there is no scene '" + sceneName + "'; staying on the profile screen");
+        engine::Log::Error("Road selection: there is no scene '" + sceneName +
+                           "'; staying on the profile screen");
         Hide();
         return;
     }

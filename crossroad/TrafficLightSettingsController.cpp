@@ -11,8 +11,7 @@
 void TrafficLightSettingsController::OnEnable() {
     if (!G::O || !G::O->Metrics || settingName.empty()) return;
     isOn = G::O->Metrics->GetVariable(settingName).AsInt() == 1;
-    if (switchAnimator)
-        switchAnimator->Play(isOn ? "TrafficLightSwitcherOn" : "TrafficLightSwitcherOff", 1);
+    if (switchAnimator) switchAnimator->Play(isOn ? "TrafficLightSwitcherOn" : "TrafficLightSwitcherOff", 1);
     ShowState();
 }
 

@@ -47,7 +47,8 @@ PoliceCarSettings::CarValues PoliceCarSettings::ValuesOf(int carID) {
     values.speed = car->max_speed;
     if (auto* up = GarageUpgrade(profile.carSpeedDictionary, speedLevel)) values.speed += up->speed;
     values.overtake = car->overtake;
-    if (auto* up = GarageUpgrade(profile.carOvertakeDictionary, overtakeLevel)) values.overtake -= up->overtake;
+    if (auto* up = GarageUpgrade(profile.carOvertakeDictionary, overtakeLevel))
+        values.overtake -= up->overtake;
     if (auto* up = GarageUpgrade(profile.carRadarDictionary, radarLevel)) values.radar += up->car_per_min;
     if (auto* up = GarageUpgrade(profile.carCameraDictionary, cameraLevel)) values.camera += up->car_per_min;
     return values;
@@ -85,7 +86,8 @@ void PoliceCarSettings::RenderCar() {
     std::string picture = car->prefab;
     if (auto at = picture.find("police_"); at != std::string::npos) picture.erase(at, 7);
     if (carImage) carImage->sprite = "Cars/" + picture;
-    if (levelReqValue) levelReqValue->text = GarageReplace(l10n.GetText("level_req"), std::to_string(car->player_level));
+    if (levelReqValue)
+        levelReqValue->text = GarageReplace(l10n.GetText("level_req"), std::to_string(car->player_level));
 
     const bool special = currentCarID == kSpecialCar;
     GarageShow(premiumCarStars, special);

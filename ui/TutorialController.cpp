@@ -28,35 +28,54 @@ std::vector<engine::Component*> TutorialTrafficCars() {
 
 std::string TutorialController::TextKey(int stepNumber) {
     switch (stepNumber) {
-        case 0: return "help_2";
-        case 1: return "help_3";
-        case 2: return "help_4";
-        case 4: return "help_1";
-        case 5: return "help_5";
-        case 6: return "help_6";
-        case 7: return "help_7";
-        case 8: return "help_8";
-        default: return "help_2";
+        case 0:
+            return "help_2";
+        case 1:
+            return "help_3";
+        case 2:
+            return "help_4";
+        case 4:
+            return "help_1";
+        case 5:
+            return "help_5";
+        case 6:
+            return "help_6";
+        case 7:
+            return "help_7";
+        case 8:
+            return "help_8";
+        default:
+            return "help_2";
     }
 }
 
 int TutorialController::MenuStepStored(int stepNumber) {
     switch (stepNumber) {
-        case 4: return 1;
-        case 5: return 2;
-        case 6: return 4;
-        case 7: return 4;
-        default: return -1;
+        case 4:
+            return 1;
+        case 5:
+            return 2;
+        case 6:
+            return 4;
+        case 7:
+            return 4;
+        default:
+            return -1;
     }
 }
 
 std::string TutorialController::PointerTarget(int stepNumber) {
     switch (stepNumber) {
-        case 4: return "StartGameProfile";
-        case 5: return "FineCheckZone_number";
-        case 6: return "UpgradeButton3";
-        case 7: return "Tab2";
-        default: return "";
+        case 4:
+            return "StartGameProfile";
+        case 5:
+            return "FineCheckZone_number";
+        case 6:
+            return "UpgradeButton3";
+        case 7:
+            return "Tab2";
+        default:
+            return "";
     }
 }
 
@@ -80,14 +99,16 @@ void TutorialController::UpdateDescription(int stepNumber) {
         ui::SetShiftNumber("tutorialStep", ui::ShiftNumber("tutorialStep") + 1);
         if (stepNumber == 0)
             for (engine::Component* car : TutorialTrafficCars())
-                engine::CallOperation(car, "SetTutorialHandOnOff", {engine::Random::RangeInclusive(1, 2) == 1});
+                engine::CallOperation(car, "SetTutorialHandOnOff",
+                                      {engine::Random::RangeInclusive(1, 2) == 1});
         if (stepNumber == 2 && hand) {
             hand->SetActive(true);
             if (auto* animator = hand->GetComponent<engine::Animator>()) animator->CrossFade("Left-Right", 0);
         }
         return;
     }
-    if (int stored = MenuStepStored(stepNumber); stored >= 0) metrics.SetVariable("menu_tutorial_step", stored);
+    if (int stored = MenuStepStored(stepNumber); stored >= 0)
+        metrics.SetVariable("menu_tutorial_step", stored);
 }
 
 engine::GameObject* TutorialController::SendPointer(engine::GameObject* target) {

@@ -16,7 +16,7 @@ class TutorialController : public PopupController {
 public:
     engine::Ref<engine::Text> description;
     engine::Ref<engine::GameObject> hand;  // the swipe hint, hidden in the template
-    engine::TemplateRef pointerTemplate;    // the tutorial pointer (a Thing)
+    engine::TemplateRef pointerTemplate;   // the tutorial pointer (a Thing)
     int stepNumberValue = 0;
 
     void Awake() override;

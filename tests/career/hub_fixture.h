@@ -7,9 +7,9 @@
 #include "career/ProfileController.h"
 #include "data/L10nTypes.h"
 #include "data/LocalizationManager.h"
-#include "platform/ui/image.h"
 #include "foundation/SceneLoader.h"
 #include "platform/scene_manager.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/career/career_fixture.h"
 #include "ui/PopupController.h"
@@ -51,7 +51,9 @@ protected:
         return engine::World::Current().FindObjectsOfType<T>().size();
     }
     static PopupGUI& Host() { return *G::O->popupGUI; }
-    static std::string TextOf(const engine::Ref<engine::Text>& label) { return label ? label->text : "<none>"; }
+    static std::string TextOf(const engine::Ref<engine::Text>& label) {
+        return label ? label->text : "<none>";
+    }
     static void SetMoney(int money) {
         PlayerData& profile = *G::O->PlayerData;
         profile.changeMoney(money - profile.money);

@@ -6,9 +6,11 @@
 #include "career/LevelUpPopup.h"
 #include "career/RewardClock.h"
 #include "crossroad/RoadSelectionController.h"
+#include "crossroad/TrafficLightSettingsController.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/scroll_rect.h"
 #include "services/AdsAgent.h"
+#include "services/SimpleAudioManager.h"
 #include "tests/career/hub_fixture.h"
 #include "ui/ButtonAdvanced.h"
 #include "ui/TutorialController.h"
@@ -194,6 +196,26 @@ TEST_F(ProfileScreen, StartingAShiftOpensTheRouletteAndCountsTheShift) {
     RunSeconds(0.7f);
     EXPECT_EQ(WindowCount<RoadSelectionController>(), 1u);
     EXPECT_EQ(Stored("shifts_started"), started + 1);
+}
+
+TEST_F(ProfileScreen, TheSoundAndMusicSwitchesStoreAndApplyTheirSettings) {
+    ProfileController& screen = OpenHub();
+    screen.tabSelected(2);
+    coretest::RunFrames(2);
+    std::vector<TrafficLightSettingsController*> switches =
+        engine::World::Current().FindObjectsOfType<TrafficLightSettingsController>();
+    ASSERT_EQ(switches.size(), 2u);
+    for (TrafficLightSettingsController* toggle : switches) {
+        SCOPED_TRACE(toggle->settingName);
+        const int before = Stored(toggle->settingName);
+        EXPECT_EQ(toggle->isOn, before == 1);
+        toggle->onSwitchClick();
+        EXPECT_EQ(Stored(toggle->settingName), before == 1 ? 0 : 1);
+        EXPECT_EQ(toggle->lightImage->sprite, toggle->isOn ? toggle->lightOnSprite : toggle->lightOffSprite);
+        const bool applied = toggle->settingName == "music" ? G::O->SimpleAudioManager->musicEnabled
+                                                            : G::O->SimpleAudioManager->audioEnabled;
+        EXPECT_EQ(applied, toggle->isOn);
+    }
 }
 
 }  // namespace

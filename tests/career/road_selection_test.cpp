@@ -85,7 +85,8 @@ TEST_F(RoadSelection, APatrolSpinLandsOnAPatrolRoad) {
     auto* window = OpenWindow<RoadSelectionController>();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(G::O->PlayerData->isTrafficMode);
-    const int id = RoadSelectionController::IdFromName(window->roadsContainer->GetChild(1)->gameObject()->name);
+    const int id =
+        RoadSelectionController::IdFromName(window->roadsContainer->GetChild(1)->gameObject()->name);
     EXPECT_EQ(window->sceneName, Dictionary().GetRowData<DictTypes::scene_matching>(id)->patrol_scene);
 }
 
@@ -103,10 +104,12 @@ TEST_F(RoadSelection, LeavingResetsTheShiftTotalsCountsDownAndLoadsTheScene) {
         window->sceneName = "Main";  // a scene that exists in the game
         window->gotoScene();
         EXPECT_EQ(Stored("games_until_traffic"), expected);
-        EXPECT_EQ(profile.totalStops + profile.totalFines + profile.totalSeaches + profile.totalMoneyEarned, 0);
+        EXPECT_EQ(profile.totalStops + profile.totalFines + profile.totalSeaches + profile.totalMoneyEarned,
+                  0);
         EXPECT_FALSE(profile.trafficModeWin);
         EXPECT_EQ(G::O->SceneLoader->nextSceneName, "Main");
-        for (int i = 0; i < 600 && engine::SceneManager::GetActiveScene()->name != "Main"; ++i) coretest::RunFrames(1);
+        for (int i = 0; i < 600 && engine::SceneManager::GetActiveScene()->name != "Main"; ++i)
+            coretest::RunFrames(1);
         RunSeconds(1);
         G::O->SceneLoader->Load("Profile");
         WaitForProfile();
@@ -145,7 +148,8 @@ TEST_F(RoadSelection, SignsUnlockByLevelAndALockedSignCannotBeSelected) {
     EXPECT_FALSE(first.isLocked);
     EXPECT_FALSE(second.isLocked);
     EXPECT_TRUE(third.isLocked);
-    EXPECT_EQ(TextOf(third.lockText), "Lv." + std::to_string(SpeedZoneSelectionPopupController::UnlockLevel(3)));
+    EXPECT_EQ(TextOf(third.lockText),
+              "Lv." + std::to_string(SpeedZoneSelectionPopupController::UnlockLevel(3)));
     EXPECT_EQ(SpeedZoneSelectionPopupController::UnlockLevel(3), 11);
     EXPECT_EQ(SpeedZoneSelectionPopupController::UnlockLevel(99), 100);
     third.Select();

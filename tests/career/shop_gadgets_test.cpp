@@ -21,9 +21,10 @@ void PinNow(long long unixSeconds) {
 }
 
 TEST(ShopCountdown, TheLabelFollowsTheSecondsLeft) {
-    const std::pair<float, const char*> cases[] = {
-        {3600, "59:59"}, {3599, "59:59"}, {3598.5f, "59:59"}, {599.5f, "10:00"}, {425, "07:05"},
-        {125.4f, "02:06"}, {60.5f, "01:01"}, {60, "00:60"}, {9.5f, "00:10"}, {8.2f, "00:09"}, {0.4f, "00:01"}};
+    const std::pair<float, const char*> cases[] = {{3600, "59:59"},   {3599, "59:59"}, {3598.5f, "59:59"},
+                                                   {599.5f, "10:00"}, {425, "07:05"},  {125.4f, "02:06"},
+                                                   {60.5f, "01:01"},  {60, "00:60"},   {9.5f, "00:10"},
+                                                   {8.2f, "00:09"},   {0.4f, "00:01"}};
     for (auto [seconds, shown] : cases) EXPECT_EQ(ShopController::FormatTimeLeft(seconds), shown) << seconds;
 }
 
@@ -117,9 +118,11 @@ TEST_F(Shop, AGadgetIsBoughtThenUpgradedWithThePricesOfItsRows) {
     EXPECT_EQ(radar.price, rows[1]->price);
     EXPECT_FALSE(radar.buyButton->activeSelf());
     EXPECT_TRUE(radar.upgradeButton->activeSelf());
-    EXPECT_NE(TextOf(radar.gadgetDesc).find("<color=#9FFF9F>1.5</color>"), std::string::npos) << TextOf(radar.gadgetDesc);
+    EXPECT_NE(TextOf(radar.gadgetDesc).find("<color=#9FFF9F>1.5</color>"), std::string::npos)
+        << TextOf(radar.gadgetDesc);
     EXPECT_EQ(TextOf(radar.upgradePrice),
-              "<size=68><voffset=-7px><sprite name=\"MoneyIconSmall\"></voffset></size> " + std::to_string(rows[1]->price));
+              "<size=68><voffset=-7px><sprite name=\"MoneyIconSmall\"></voffset></size> " +
+                  std::to_string(rows[1]->price));
 }
 
 TEST_F(Shop, AtTheTopLevelTheUpgradeButtonsAreDimmedAndBuyingDoesNothing) {
@@ -127,7 +130,8 @@ TEST_F(Shop, AtTheTopLevelTheUpgradeButtonsAreDimmedAndBuyingDoesNothing) {
     Screen()->tabSelected(1);
     coretest::RunFrames(2);
     Gadgetitem& camera = Gadget(Gadgetitem::GadgetTypes::CameraOpposite);
-    const int top = static_cast<int>(Dictionary().GetTableData<DictTypes::opposite_dir_camera_upgrade>().size());
+    const int top =
+        static_cast<int>(Dictionary().GetTableData<DictTypes::opposite_dir_camera_upgrade>().size());
     Store("opposite_camera", top);
     SetMoney(100000);
     camera.UpdateData();
@@ -154,7 +158,8 @@ TEST_F(Shop, TooFewCoinsShowTheVideoButtonAndAFinishedVideoUpgradesForAllTheCoin
     radar.BuyGadget(false);
     EXPECT_EQ(Stored("opposite_radar"), 1);
     radar.onButtonAds();
-    G::O->AdsAgent->OnAdsEvent.Invoke(AdsStatus::RewardVideoClosed);  // not finished: nothing, still listening
+    G::O->AdsAgent->OnAdsEvent.Invoke(
+        AdsStatus::RewardVideoClosed);  // not finished: nothing, still listening
     EXPECT_EQ(Stored("opposite_radar"), 1);
     G::O->AdsAgent->OnAdsEvent.Invoke(AdsStatus::RewardVideoFinished);
     EXPECT_EQ(Stored("opposite_radar"), 2);

@@ -19,11 +19,17 @@ TEST(TutorialSteps, EveryHintHasItsTextStoredStepAndPointerTarget) {
         int menuStep;
         const char* target;
     };
-    const Row rows[] = {
-        {0, "help_2", -1, ""},  {1, "help_3", -1, ""}, {2, "help_4", -1, ""},
-        {3, "help_2", -1, ""},  {4, "help_1", 1, "StartGameProfile"},
-        {5, "help_5", 2, "FineCheckZone_number"}, {6, "help_6", 4, "UpgradeButton3"},
-        {7, "help_7", 4, "Tab2"}, {8, "help_8", -1, ""}, {9, "help_2", -1, ""}, {-1, "help_2", -1, ""}};
+    const Row rows[] = {{0, "help_2", -1, ""},
+                        {1, "help_3", -1, ""},
+                        {2, "help_4", -1, ""},
+                        {3, "help_2", -1, ""},
+                        {4, "help_1", 1, "StartGameProfile"},
+                        {5, "help_5", 2, "FineCheckZone_number"},
+                        {6, "help_6", 4, "UpgradeButton3"},
+                        {7, "help_7", 4, "Tab2"},
+                        {8, "help_8", -1, ""},
+                        {9, "help_2", -1, ""},
+                        {-1, "help_2", -1, ""}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.step);
         EXPECT_EQ(TutorialController::TextKey(r.step), r.key);
@@ -84,7 +90,8 @@ TEST_F(Tutorial, ClosingHintFourSendsThePointerToTheStartButton) {
 TEST_F(Tutorial, HintSevenPointsAtTheTabThenSwitchesToTheGadgets) {
     ProfileController& screen = OpenHub();
     RunSeconds(1.5f);
-    for (auto* hint : engine::World::Current().FindObjectsOfType<TutorialController>()) engine::Destroy(hint->gameObject());
+    for (auto* hint : engine::World::Current().FindObjectsOfType<TutorialController>())
+        engine::Destroy(hint->gameObject());
     auto* window = dynamic_cast<TutorialController*>(Host().ShowHelper(7));
     ASSERT_NE(window, nullptr);
     window->OnClose();
