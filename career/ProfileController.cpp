@@ -302,22 +302,31 @@ void ProfileController::UpdateNextLevelBlock() {
 
 void ProfileController::UpdateSuspects() {
     if (!suspectsContainer) return;
-    DataManager& metrics = *G::O->Metrics;
+    // The cards take the wanted persons in table order. (Looking a card's row up by the card's
+    // position would leave every card stale once the list has been renewed, because renewed
+    // rows get new ids.) Children without a suspect card widget are passed over; cards beyond
+    // the list keep their previous content.
+    auto rows = G::O->Metrics->GetTableData<MetricsTypes::suspects>();
+    size_t next = 0;
+    int cards = 0;
     for (int i = 0; i < suspectsContainer->childCount(); ++i) {
-        bool exists = false;
-        auto row = metrics.GetRowData<MetricsTypes::suspects>(i, exists);
-        if (!exists || !row) continue;
         engine::GameObject* card = suspectsContainer->GetChild(i)->gameObject();
-        if (engine::Component* item = ui::WithOperation(card, "Init"))
-            engine::CallOperation(item, "Init",
-                                  {engine::json{{"id", row->id},
-                                                {"name", row->name},
-                                                {"status", row->status},
-                                                {"pic", row->pic},
-                                                {"crime", row->crime},
-                                                {"is_dangerous", row->is_dangerous},
-                                                {"reward", row->reward}}});
+        engine::Component* item = ui::WithOperation(card, "Init");
+        if (!item) continue;
+        ++cards;
+        if (next >= rows.size()) continue;
+        const auto& row = rows[next++];
+        engine::CallOperation(item, "Init",
+                              {engine::json{{"id", row->id},
+                                            {"name", row->name},
+                                            {"status", row->status},
+                                            {"pic", row->pic},
+                                            {"crime", row->crime},
+                                            {"is_dangerous", row->is_dangerous},
+                                            {"reward", row->reward}}});
     }
+    // Without card widgets there is nothing to show: the block stays out of the way.
+    if (wantedBlock) wantedBlock->SetActive(cards > 0);
 }
 
 void ProfileController::UpdateStatsData() {
@@ -372,6 +381,7 @@ RW_COMPONENT(ProfileController) {
         .Field("finesCurrent", &ProfileController::finesCurrent)
         .Field("finesBest", &ProfileController::finesBest)
         .Field("suspectsContainer", &ProfileController::suspectsContainer)
+        .Field("wantedBlock", &ProfileController::wantedBlock)
         .Field("StartButton", &ProfileController::StartButton)
         .Field("StartButtonImage", &ProfileController::StartButtonImage)
         .Field("StartButtonTrafficMode", &ProfileController::StartButtonTrafficMode)

@@ -48,6 +48,7 @@ public:
     // Statistics.
     engine::Ref<engine::Text> stopsCurrent, stopsBest, moneyCurrent, moneyBest, finesCurrent, finesBest;
     engine::Ref<engine::Transform> suspectsContainer;
+    engine::Ref<engine::GameObject> wantedBlock;  // the wanted list's block, around the container
     // Start.
     engine::Ref<engine::Animator> StartButton;
     engine::Ref<engine::Image> StartButtonImage;
