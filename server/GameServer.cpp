@@ -18,6 +18,7 @@ struct GameServerNote {
     std::string action = "-";
     std::optional<int64_t> playerId;
     int result = 0;
+    int64_t delivered = 0;
 };
 thread_local GameServerNote tRequestNote;
 
@@ -33,10 +34,13 @@ std::string GameServerClockText() {
 }  // namespace
 
 GameServer::GameServer(Storage& storage, GameServerSettings settings)
-    : settings_(std::move(settings)), gateway_(storage), limiter_(settings_.ratePerSecond, settings_.rateBurst) {
+    : settings_(std::move(settings)),
+      gateway_(storage),
+      limiter_(settings_.ratePerSecond, settings_.rateBurst) {
     const size_t threads = settings_.threads < 1 ? 1 : settings_.threads;
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_.set_payload_max_length(settings_.maxBodyBytes);
+    http_.set_tcp_nodelay(true);  // headers and body go out at once, not 40 ms apart
     http_.set_read_timeout(10, 0);
     http_.set_write_timeout(10, 0);
     http_.set_keep_alive_max_count(100);
@@ -65,29 +69,35 @@ GameServer::GameServer(Storage& storage, GameServerSettings settings)
     });
     http_.Get(path, [this](const httplib::Request& request, httplib::Response& response) {
         size_t query = request.target.find('?');
-        auto fields = DecodeForm(query == std::string::npos ? std::string() : request.target.substr(query + 1));
+        auto fields =
+            DecodeForm(query == std::string::npos ? std::string() : request.target.substr(query + 1));
         Answer(request, response, fields ? &*fields : nullptr);
     });
 
     // Refusals made by the library itself (too large, unknown path) get a body the game can read.
-    http_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        response.set_content(Gateway::RefusalBody(response.status == 413 ? "the request is too large" : "refused"),
-                             "application/json");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    http_.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            response.set_content(
+                Gateway::RefusalBody(response.status == 413 ? "the request is too large" : "refused"),
+                "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
 
     http_.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         GameServerNote& note = tRequestNote;
         char took[32] = "-";
         if (note.started) {
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - note.start).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - note.start)
+                    .count();
             std::snprintf(took, sizeof took, "%.2fms", ms);
         }
         std::string line = GameServerClockText() + " " + request.remote_addr + " " + request.method + " " +
                            note.action + " player=" + (note.playerId ? std::to_string(*note.playerId) : "-") +
-                           " result=" + std::to_string(note.result) + " status=" + std::to_string(response.status) +
-                           " " + took;
+                           " result=" + std::to_string(note.result);
+        if (note.delivered) line += " delivered=" + std::to_string(note.delivered);
+        line += " status=" + std::to_string(response.status) + " " + took;
         Log(line);
         tRequestNote = GameServerNote{};
     });
@@ -109,12 +119,14 @@ void GameServer::Answer(const httplib::Request&, httplib::Response& response, co
     } catch (const std::exception& e) {
         Log(GameServerClockText() + " storage error: " + e.what());
         response.status = 500;
-        response.set_content(Gateway::RefusalBody("the server could not store the request"), "application/json");
+        response.set_content(Gateway::RefusalBody("the server could not store the request"),
+                             "application/json");
         return;
     }
     tRequestNote.action = answer.action;
     tRequestNote.playerId = answer.playerId;
     tRequestNote.result = answer.result;
+    tRequestNote.delivered = answer.delivered;
     response.status = answer.httpStatus;
     response.set_content(answer.body, "application/json");
 }

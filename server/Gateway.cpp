@@ -2,11 +2,10 @@
 // present it; a player registered before tokens existed is given one by its next update.
 #include "server/Gateway.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <chrono>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "server/Token.h"
 
@@ -75,7 +74,8 @@ std::string GatewayText(const FormFields& fields, const char* name, bool require
         if (required) throw GatewayBadField{std::string("missing field ") + name};
         return {};
     }
-    if (value->size() > Gateway::kMaxTextField) throw GatewayBadField{std::string("field ") + name + " is too long"};
+    if (value->size() > Gateway::kMaxTextField)
+        throw GatewayBadField{std::string("field ") + name + " is too long"};
     if (!GatewayIsText(*value)) throw GatewayBadField{std::string("field ") + name + " is not UTF-8 text"};
     return *value;
 }
@@ -99,7 +99,8 @@ Gateway::Gateway(Storage& storage, Clock clock) : storage_(storage), clock_(std:
 
 int64_t Gateway::Now() const {
     if (clock_) return clock_();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -187,6 +188,7 @@ GatewayAnswer Gateway::Update(const FormFields& fields) {
         return answer;
     }
     answer.result = 1;
+    answer.delivered = stored.delivered;
     inner["delivery"] = ordered_json{{"money", stored.delivered}};
     if (issued) inner["token"] = *issued;
     answer.body = GatewayBody(1, inner);

@@ -15,9 +15,10 @@ namespace rwserver {
 struct GatewayAnswer {
     int httpStatus = 200;
     std::string body;
-    std::string action;              // a known action's name, or "-": safe to log
+    std::string action;               // a known action's name, or "-": safe to log
     std::optional<int64_t> playerId;  // the player the request named or created
     int result = 0;
+    int64_t delivered = 0;  // money paid out with this answer
 };
 
 class Gateway {

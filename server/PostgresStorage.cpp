@@ -84,9 +84,11 @@ PostgresStorage::PostgresStorage(const std::string& url, size_t connections)
         if (version > kPostgresMigrationCount)
             throw StorageError("the database has schema version " + std::to_string(version) +
                                ", newer than this server's " + std::to_string(kPostgresMigrationCount));
-        for (int step = version; step < kPostgresMigrationCount; ++step) migration.exec(kPostgresMigrations[step]);
+        for (int step = version; step < kPostgresMigrationCount; ++step)
+            migration.exec(kPostgresMigrations[step]);
         if (row.empty())
-            migration.exec_params("INSERT INTO schema_version (version) VALUES ($1)", kPostgresMigrationCount);
+            migration.exec_params("INSERT INTO schema_version (version) VALUES ($1)",
+                                  kPostgresMigrationCount);
         else if (version != kPostgresMigrationCount)
             migration.exec_params("UPDATE schema_version SET version = $1", kPostgresMigrationCount);
         migration.commit();
@@ -101,14 +103,16 @@ int64_t PostgresStorage::RegisterPlayer(const std::string& initVersion, const st
     return WithConnection([&](pqxx::connection& c) {
         pqxx::work t(c);
         pqxx::row row = t.exec_params1(
-            "INSERT INTO players (init_version, registered_at, token_digest) VALUES ($1, $2, $3) RETURNING id",
+            "INSERT INTO players (init_version, registered_at, token_digest) VALUES ($1, $2, $3) RETURNING "
+            "id",
             initVersion, now, tokenDigest);
         t.commit();
         return row[0].as<int64_t>();
     });
 }
 
-UpdateResult PostgresStorage::UpdateProfile(int64_t id, const ProfileCopy& p, const TokenRule& rule, int64_t now) {
+UpdateResult PostgresStorage::UpdateProfile(int64_t id, const ProfileCopy& p, const TokenRule& rule,
+                                            int64_t now) {
     return WithConnection([&](pqxx::connection& c) {
         pqxx::work t(c);
         UpdateResult result;
@@ -133,7 +137,8 @@ UpdateResult PostgresStorage::UpdateProfile(int64_t id, const ProfileCopy& p, co
         for (const auto& row : pending) pendingMoney.push_back(row[1].as<int64_t>());
         size_t paying = PayableDeliveries(pendingMoney);
         for (size_t i = 0; i < paying; ++i) {
-            t.exec_params("UPDATE deliveries SET paid_at = $1 WHERE id = $2", now, pending[i][0].as<int64_t>());
+            t.exec_params("UPDATE deliveries SET paid_at = $1 WHERE id = $2", now,
+                          pending[i][0].as<int64_t>());
             result.delivered += pendingMoney[i];
         }
         t.commit();
@@ -146,7 +151,8 @@ bool PostgresStorage::Grant(int64_t id, int64_t money, int64_t now) {
     return WithConnection([&](pqxx::connection& c) {
         pqxx::work t(c);
         pqxx::result inserted = t.exec_params(
-            "INSERT INTO deliveries (player_id, money, granted_at) SELECT id, $2, $3 FROM players WHERE id = $1"
+            "INSERT INTO deliveries (player_id, money, granted_at) SELECT id, $2, $3 FROM players WHERE id = "
+            "$1"
             " RETURNING id",
             id, money, now);
         t.commit();

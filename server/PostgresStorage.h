@@ -20,7 +20,8 @@ public:
     PostgresStorage(const std::string& url, size_t connections);
     ~PostgresStorage() override;
 
-    int64_t RegisterPlayer(const std::string& initVersion, const std::string& tokenDigest, int64_t now) override;
+    int64_t RegisterPlayer(const std::string& initVersion, const std::string& tokenDigest,
+                           int64_t now) override;
     UpdateResult UpdateProfile(int64_t id, const ProfileCopy& profile, const TokenRule& rule,
                                int64_t now) override;
     bool Grant(int64_t id, int64_t money, int64_t now) override;

@@ -5,7 +5,8 @@
 
 namespace rwserver {
 
-RateLimiter::RateLimiter(double perSecond, double burst) : perSecond_(perSecond), burst_(std::max(1.0, burst)) {}
+RateLimiter::RateLimiter(double perSecond, double burst)
+    : perSecond_(perSecond), burst_(std::max(1.0, burst)) {}
 
 double RateLimiter::Refilled(const Bucket& bucket, Clock::time_point now) const {
     double seconds = std::chrono::duration<double>(now - bucket.at).count();

@@ -12,14 +12,16 @@ namespace rwserver {
 namespace {
 
 int64_t CommandNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 }  // namespace
 
 std::unique_ptr<Storage> OpenStorage(const ServerOptions& options, size_t connections) {
-    if (!options.databaseUrl.empty()) return std::make_unique<PostgresStorage>(options.databaseUrl, connections);
+    if (!options.databaseUrl.empty())
+        return std::make_unique<PostgresStorage>(options.databaseUrl, connections);
     return std::make_unique<SqliteStorage>(options.dataDir, connections);
 }
 

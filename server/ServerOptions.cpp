@@ -13,9 +13,10 @@ template <class Number>
 Number OptionNumber(const std::string& option, const std::string& text, Number low, Number high) {
     Number value{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        throw OptionsError(option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                           ", not '" + text + "'");
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
+        value > high)
+        throw OptionsError(option + " needs a number from " + std::to_string(low) + " to " +
+                           std::to_string(high) + ", not '" + text + "'");
     return value;
 }
 
@@ -29,7 +30,8 @@ double OptionReal(const std::string& option, const std::string& text) {
 
 void OptionListen(const std::string& text, ServerOptions& options) {
     size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) throw OptionsError("--listen needs ADDRESS:PORT, not '" + text + "'");
+    if (colon == std::string::npos || colon == 0)
+        throw OptionsError("--listen needs ADDRESS:PORT, not '" + text + "'");
     std::string host = text.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     options.listenAddress = host;

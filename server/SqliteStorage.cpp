@@ -1,7 +1,6 @@
 // SQLite storage: the schema and its migrations, and the transactions of each operation.
 #include "server/SqliteStorage.h"
 
-
 namespace rwserver {
 
 namespace {
@@ -50,7 +49,8 @@ public:
         return *this;
     }
     SqliteQuery& Bind(int at, const std::string& value) {
-        Check(sqlite3_bind_text(statement_, at, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+        Check(sqlite3_bind_text(statement_, at, value.data(), static_cast<int>(value.size()),
+                                SQLITE_TRANSIENT));
         return *this;
     }
     SqliteQuery& Bind(int at, const std::optional<std::string>& value) {
@@ -121,7 +121,8 @@ private:
     bool open_ = true;
 };
 
-constexpr int kSqliteMigrationCount = static_cast<int>(sizeof kSqliteMigrations / sizeof kSqliteMigrations[0]);
+constexpr int kSqliteMigrationCount =
+    static_cast<int>(sizeof kSqliteMigrations / sizeof kSqliteMigrations[0]);
 
 }  // namespace
 
@@ -129,8 +130,8 @@ struct SqliteStorage::Connection {
     sqlite3* db = nullptr;
 
     explicit Connection(const std::filesystem::path& file) {
-        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+        int rc = sqlite3_open_v2(file.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             std::string message = db ? sqlite3_errmsg(db) : "out of memory";
             sqlite3_close(db);
@@ -161,7 +162,8 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& dataDir, size_t connec
       pool_(connections < 1 ? 1 : connections, [this] { return std::make_unique<Connection>(file_); }) {
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
-    if (error) throw StorageError("cannot create the data folder " + dataDir.string() + ": " + error.message());
+    if (error)
+        throw StorageError("cannot create the data folder " + dataDir.string() + ": " + error.message());
     auto lease = pool_.Take();
     sqlite3* db = lease->db;
     SqliteTransaction migration(db, true);
@@ -178,18 +180,23 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& dataDir, size_t connec
 
 SqliteStorage::~SqliteStorage() = default;
 
-int64_t SqliteStorage::RegisterPlayer(const std::string& initVersion, const std::string& tokenDigest, int64_t now) {
+int64_t SqliteStorage::RegisterPlayer(const std::string& initVersion, const std::string& tokenDigest,
+                                      int64_t now) {
+    std::lock_guard writing(writer_);
     auto lease = pool_.Take();
     sqlite3* db = lease->db;
     SqliteTransaction transaction(db, true);
-    SqliteQuery insert(db, "INSERT INTO players (init_version, registered_at, token_digest) VALUES (?, ?, ?)");
+    SqliteQuery insert(db,
+                       "INSERT INTO players (init_version, registered_at, token_digest) VALUES (?, ?, ?)");
     insert.Bind(1, initVersion).Bind(2, now).Bind(3, tokenDigest).Run();
     int64_t id = sqlite3_last_insert_rowid(db);
     transaction.Commit();
     return id;
 }
 
-UpdateResult SqliteStorage::UpdateProfile(int64_t id, const ProfileCopy& p, const TokenRule& rule, int64_t now) {
+UpdateResult SqliteStorage::UpdateProfile(int64_t id, const ProfileCopy& p, const TokenRule& rule,
+                                          int64_t now) {
+    std::lock_guard writing(writer_);
     auto lease = pool_.Take();
     sqlite3* db = lease->db;
     SqliteTransaction transaction(db, true);
@@ -218,7 +225,8 @@ UpdateResult SqliteStorage::UpdateProfile(int64_t id, const ProfileCopy& p, cons
 
     std::vector<int64_t> pendingIds, pendingMoney;
     {
-        SqliteQuery pending(db, "SELECT id, money FROM deliveries WHERE player_id = ? AND paid_at IS NULL ORDER BY id");
+        SqliteQuery pending(
+            db, "SELECT id, money FROM deliveries WHERE player_id = ? AND paid_at IS NULL ORDER BY id");
         pending.Bind(1, id);
         while (pending.Step()) {
             pendingIds.push_back(pending.Int(0));
@@ -238,6 +246,7 @@ UpdateResult SqliteStorage::UpdateProfile(int64_t id, const ProfileCopy& p, cons
 }
 
 bool SqliteStorage::Grant(int64_t id, int64_t money, int64_t now) {
+    std::lock_guard writing(writer_);
     auto lease = pool_.Take();
     sqlite3* db = lease->db;
     SqliteTransaction transaction(db, true);
@@ -252,10 +261,11 @@ bool SqliteStorage::Grant(int64_t id, int64_t money, int64_t now) {
 
 std::optional<StoredPlayer> SqliteStorage::FindPlayer(int64_t id) {
     auto lease = pool_.Take();
-    SqliteQuery find(lease->db,
-                     "SELECT id, init_version, registered_at, token_digest, updated_at, updates, money, level,"
-                     " tutorial_last, tasks_completed, shifts_started, chases_started, chases_successful,"
-                     " game_version, username, platform, lang, version FROM players WHERE id = ?");
+    SqliteQuery find(
+        lease->db,
+        "SELECT id, init_version, registered_at, token_digest, updated_at, updates, money, level,"
+        " tutorial_last, tasks_completed, shifts_started, chases_started, chases_successful,"
+        " game_version, username, platform, lang, version FROM players WHERE id = ?");
     find.Bind(1, id);
     if (!find.Step()) return std::nullopt;
     StoredPlayer player;
@@ -286,7 +296,8 @@ std::optional<StoredPlayer> SqliteStorage::FindPlayer(int64_t id) {
 
 std::vector<StoredDelivery> SqliteStorage::Deliveries(int64_t id) {
     auto lease = pool_.Take();
-    SqliteQuery list(lease->db, "SELECT id, money, granted_at, paid_at FROM deliveries WHERE player_id = ? ORDER BY id");
+    SqliteQuery list(lease->db,
+                     "SELECT id, money, granted_at, paid_at FROM deliveries WHERE player_id = ? ORDER BY id");
     list.Bind(1, id);
     std::vector<StoredDelivery> out;
     while (list.Step()) {

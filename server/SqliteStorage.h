@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/ConnectionPool.h"
@@ -23,7 +24,8 @@ public:
     SqliteStorage(const std::filesystem::path& dataDir, size_t connections);
     ~SqliteStorage() override;
 
-    int64_t RegisterPlayer(const std::string& initVersion, const std::string& tokenDigest, int64_t now) override;
+    int64_t RegisterPlayer(const std::string& initVersion, const std::string& tokenDigest,
+                           int64_t now) override;
     UpdateResult UpdateProfile(int64_t id, const ProfileCopy& profile, const TokenRule& rule,
                                int64_t now) override;
     bool Grant(int64_t id, int64_t money, int64_t now) override;
@@ -39,6 +41,9 @@ public:
 private:
     std::filesystem::path file_;
     ConnectionPool<Connection> pool_;
+    // SQLite has one writer at a time; the request threads queue here rather than sleeping in
+    // SQLite's busy handler. Other processes on the file still wait through the busy timeout.
+    std::mutex writer_;
 };
 
 }  // namespace rwserver

@@ -66,7 +66,7 @@ struct StoredDelivery {
 
 struct PlayersSummary {
     int64_t players = 0;
-    int64_t activeLastDay = 0;                          // updated in the 24 hours before `now`
+    int64_t activeLastDay = 0;                           // updated in the 24 hours before `now`
     std::vector<std::pair<int64_t, int64_t>> topLevels;  // (level, players) from the highest down
 };
 

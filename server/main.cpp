@@ -30,13 +30,14 @@ int Serve(const rwserver::ServerOptions& options) {
     rwserver::GameServer server(*storage, settings);
     int port = server.Bind(options.listenAddress, options.listenPort);
     if (port < 0) {
-        std::cerr << "roadwatch-server: cannot listen on " << options.listenAddress << ":" << options.listenPort
-                  << "\n";
+        std::cerr << "roadwatch-server: cannot listen on " << options.listenAddress << ":"
+                  << options.listenPort << "\n";
         return 1;
     }
     std::cerr << "roadwatch-server: serving http://" << options.listenAddress << ":" << port << options.prefix
-              << "/gateway.php with " << (options.databaseUrl.empty() ? "SQLite in " + options.dataDir.string()
-                                                                        : std::string("PostgreSQL"))
+              << "/gateway.php with "
+              << (options.databaseUrl.empty() ? "SQLite in " + options.dataDir.string()
+                                              : std::string("PostgreSQL"))
               << std::endl;
 
     std::thread waiter([&] {

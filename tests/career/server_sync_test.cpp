@@ -76,9 +76,9 @@ TEST_F(ServerSync, RegistersStoresTheIdAndSendsTheProfileOnTheNextTrigger) {
 
 TEST_F(ServerSync, TheTokenOfTheRegistrationIsStoredSentWithUpdatesAndNeverLogged) {
     const std::string token = "3f9c0a7b5e";
-    server.Reply("registerUser", 200,
-                 R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":42,\"token\":\")" + token +
-                     R"(\"}"})");
+    server.Reply(
+        "registerUser", 200,
+        R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":42,\"token\":\")" + token + R"(\"}"})");
     server.Reply("getUserData", 200, Delivery(0));
     PlayerData& profile = StartGame();
     AwaitRequests(1);

@@ -189,7 +189,8 @@ TEST_P(ServerGameTest, MalformedAndOversizedRequestsAreRefusedWithNothingWritten
         {"money beyond the game's integers", with("money", "99999999999"), RequestStatus::BadRequest},
         {"an empty level", with("level", ""), RequestStatus::BadRequest},
         {"missing profile fields", missing, RequestStatus::BadRequest},
-        {"an id that tries to add a field", with("id", std::to_string(id) + "&id=1"), RequestStatus::BadRequest},
+        {"an id that tries to add a field", with("id", std::to_string(id) + "&id=1"),
+         RequestStatus::BadRequest},
         {"a name longer than 256 bytes", with("username", std::string(257, 'a')), RequestStatus::BadRequest},
         {"a name that is not UTF-8", with("username", "Ann\xC3"), RequestStatus::BadRequest},
         {"a name with a NUL", with("username", std::string("An\0n", 4)), RequestStatus::BadRequest},
@@ -255,9 +256,9 @@ TEST_P(ServerGameTest, TheAlternativeTransportRegistersAndUpdatesThroughGet) {
     EXPECT_EQ(Inner(updated)["delivery"]["money"], 0);
     ASSERT_TRUE(storage().FindPlayer(second)->profile);
     EXPECT_EQ(storage().FindPlayer(second)->profile->money, 77);
-    EXPECT_EQ(server().lines().back().find("GET getUserData player=" + std::to_string(second)) !=
-                  std::string::npos,
-              true)
+    EXPECT_EQ(
+        server().lines().back().find("GET getUserData player=" + std::to_string(second)) != std::string::npos,
+        true)
         << server().lines().back();
 }
 
@@ -307,7 +308,8 @@ TEST_P(ServerGameTest, TwoServersAnsweringOnePlayerAtOnceStillPayADeliveryOnce) 
                 engine::json outer = engine::json::parse(result->body, nullptr, false);
                 engine::json inner = engine::json::parse(outer.value("data", ""), nullptr, false);
                 if (outer.value("result", 0) == 1) ++stored;
-                if (inner.is_object() && inner.contains("delivery")) delivered += inner["delivery"].value("money", 0);
+                if (inner.is_object() && inner.contains("delivery"))
+                    delivered += inner["delivery"].value("money", 0);
             }
         });
     for (auto& s : senders) s.join();
@@ -320,8 +322,11 @@ TEST_P(ServerGameTest, TwoServersAnsweringOnePlayerAtOnceStillPayADeliveryOnce) 
 TEST_P(ServerGameTest, ThePlayersCommandCountsPlayersActiveOnesAndTheTopLevels) {
     const int64_t now = 1'800'000'000;
     std::vector<int64_t> ids;
-    for (int i = 0; i < 4; ++i) ids.push_back(storage().RegisterPlayer("1.0.0", rwserver::TokenDigest("t"), now));
-    auto accept = [](const std::optional<std::string>&) { return rwserver::TokenDecision{true, std::nullopt}; };
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(storage().RegisterPlayer("1.0.0", rwserver::TokenDigest("t"), now));
+    auto accept = [](const std::optional<std::string>&) {
+        return rwserver::TokenDecision{true, std::nullopt};
+    };
     rwserver::ProfileCopy profile;
     profile.level = 7;
     storage().UpdateProfile(ids[0], profile, accept, now - 100);
@@ -366,6 +371,7 @@ TEST_P(LimitedServerTest, AnAddressThatSendsTooManyRequestsIsTurnedAwayWithNothi
     EXPECT_NE(server().lines().back().find("status=429"), std::string::npos) << server().lines().back();
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, LimitedServerTest, ::testing::Values(Backend::SQLite), servertest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Storage, LimitedServerTest, ::testing::Values(Backend::SQLite),
+                         servertest::BackendName);
 
 }  // namespace

@@ -95,9 +95,10 @@ private:
             unavailable_ = "initdb failed (exit " + std::to_string(rc) + "), see " + log;
             return;
         }
-        server_ = Spawn({(bin / "postgres").string(), "-D", (folder_ / "data").string(), "-k", folder_.string(),
-                         "-c", "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"},
-                        (folder_ / "server.log").string(), true);
+        server_ =
+            Spawn({(bin / "postgres").string(), "-D", (folder_ / "data").string(), "-k", folder_.string(),
+                   "-c", "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"},
+                  (folder_ / "server.log").string(), true);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             try {
@@ -146,7 +147,8 @@ private:
             ::dup2(out, 2);
             ::close(out);
         }
-        if (uid_ && (::setgroups(0, nullptr) != 0 || ::setgid(*gid_) != 0 || ::setuid(*uid_) != 0)) ::_exit(126);
+        if (uid_ && (::setgroups(0, nullptr) != 0 || ::setgid(*gid_) != 0 || ::setuid(*uid_) != 0))
+            ::_exit(126);
         if (dieWithUs) ::prctl(PR_SET_PDEATHSIG, SIGQUIT);  // after setuid, which would clear it
         if (::chdir(folder_.c_str()) != 0) ::_exit(126);
         ::execv(args[0], args.data());

@@ -110,11 +110,14 @@ public:
             return;
         }
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((folder_.path() / rwserver::SqliteStorage::kFileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((folder_.path() / rwserver::SqliteStorage::kFileName).c_str(), &db),
+                  SQLITE_OK);
         std::string text = sql;
-        for (size_t at = text.find("$1"); at != std::string::npos; at = text.find("$1")) text.replace(at, 2, "?");
+        for (size_t at = text.find("$1"); at != std::string::npos; at = text.find("$1"))
+            text.replace(at, 2, "?");
         sqlite3_stmt* statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        ASSERT_EQ(sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
         sqlite3_bind_int64(statement, 1, id);
         EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
         sqlite3_finalize(statement);

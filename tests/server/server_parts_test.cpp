@@ -37,7 +37,8 @@ TEST(ServerToken, TokensAreFreshHexAndOnlyTheirDigestsAreCompared) {
     const std::string a = rwserver::NewToken(), b = rwserver::NewToken();
     EXPECT_EQ(a.size(), 64u);
     EXPECT_NE(a, b);
-    EXPECT_EQ(rwserver::TokenDigest("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(rwserver::TokenDigest("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_TRUE(rwserver::SameDigest(rwserver::TokenDigest(a), rwserver::TokenDigest(a)));
     EXPECT_FALSE(rwserver::SameDigest(rwserver::TokenDigest(a), rwserver::TokenDigest(b)));
     EXPECT_FALSE(rwserver::SameDigest(rwserver::TokenDigest(a), ""));
@@ -76,7 +77,8 @@ TEST(ServerOptions, TheCommandLineIsReadAndBadValuesAreRefused) {
         args.insert(args.begin(), "roadwatch-server");
         return rwserver::ParseServerOptions(static_cast<int>(args.size()), args.data(), env);
     };
-    rwserver::ServerOptions serve = parse({"--listen", "0.0.0.0:9090", "--prefix", "game/", "--data-dir", "/srv/rw"});
+    rwserver::ServerOptions serve =
+        parse({"--listen", "0.0.0.0:9090", "--prefix", "game/", "--data-dir", "/srv/rw"});
     EXPECT_EQ(serve.command, rwserver::ServerCommand::Serve);
     EXPECT_EQ(serve.listenAddress, "0.0.0.0");
     EXPECT_EQ(serve.listenPort, 9090);
@@ -93,18 +95,29 @@ TEST(ServerOptions, TheCommandLineIsReadAndBadValuesAreRefused) {
     EXPECT_EQ(parse({"--listen", "[::1]:8080"}).listenAddress, "::1");
 
     const std::vector<std::vector<const char*>> bad = {
-        {"--listen", "8080"},          {"--listen", "host:http"}, {"--listen", "host:70000"},
-        {"--prefix", "/a b"},          {"--prefix", "/../etc"},   {"--rate", "-1"},
-        {"--database", "mysql://x"},   {"grant", "42"},           {"grant", "0", "5"},
-        {"grant", "4", "0"},           {"grant", "4", "-50"},     {"grant", "4", "99999999999"},
-        {"players", "extra"},          {"launch"},                {"--threads"},
+        {"--listen", "8080"},
+        {"--listen", "host:http"},
+        {"--listen", "host:70000"},
+        {"--prefix", "/a b"},
+        {"--prefix", "/../etc"},
+        {"--rate", "-1"},
+        {"--database", "mysql://x"},
+        {"grant", "42"},
+        {"grant", "0", "5"},
+        {"grant", "4", "0"},
+        {"grant", "4", "-50"},
+        {"grant", "4", "99999999999"},
+        {"players", "extra"},
+        {"launch"},
+        {"--threads"},
         {"--verbose"},
     };
     for (auto& args : bad) EXPECT_THROW(parse(args), rwserver::OptionsError) << args[0];
     try {
         parse({"--database", "mysql://user:secret@host/db"});
     } catch (const rwserver::OptionsError& e) {
-        EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << "an address may hold a password";
+        EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos)
+            << "an address may hold a password";
     }
 }
 
@@ -116,8 +129,10 @@ TEST(ServerSqliteSchema, ADatabaseFromBeforeTokensIsMigratedAndKeepsItsPlayers) 
     // The first schema, by hand, with one player and a delivery waiting for it.
     const char* first =
         "CREATE TABLE players (id INTEGER PRIMARY KEY AUTOINCREMENT, init_version TEXT NOT NULL,"
-        " registered_at INTEGER NOT NULL, updated_at INTEGER NOT NULL DEFAULT 0, updates INTEGER NOT NULL DEFAULT 0,"
-        " money INTEGER, level INTEGER, tutorial_last INTEGER, tasks_completed INTEGER, shifts_started INTEGER,"
+        " registered_at INTEGER NOT NULL, updated_at INTEGER NOT NULL DEFAULT 0, updates INTEGER NOT NULL "
+        "DEFAULT 0,"
+        " money INTEGER, level INTEGER, tutorial_last INTEGER, tasks_completed INTEGER, shifts_started "
+        "INTEGER,"
         " chases_started INTEGER, chases_successful INTEGER, game_version TEXT, username TEXT, platform TEXT,"
         " lang TEXT, version TEXT);"
         "CREATE TABLE deliveries (id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL,"

@@ -45,7 +45,8 @@ TEST(ServerProcess, ServesUntilSigtermAndKeepsEveryAnsweredUpdate) {
     auto registered = client.Post("/olvek/gateway.php", "action=registerUser&init_version=1.0.0",
                                   "application/x-www-form-urlencoded");
     ASSERT_TRUE(registered);
-    engine::json inner = engine::json::parse(engine::json::parse(registered->body)["data"].get<std::string>());
+    engine::json inner =
+        engine::json::parse(engine::json::parse(registered->body)["data"].get<std::string>());
     const int id = inner["id"];
     const std::string token = inner["token"];
     const std::string update = "action=getUserData&id=" + std::to_string(id) +
@@ -64,8 +65,10 @@ TEST(ServerProcess, ServesUntilSigtermAndKeepsEveryAnsweredUpdate) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
-    EXPECT_NE(rest.find("POST registerUser player=" + std::to_string(id) + " result=1"), std::string::npos) << rest;
-    EXPECT_NE(rest.find("POST getUserData player=" + std::to_string(id) + " result=1"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("POST registerUser player=" + std::to_string(id) + " result=1"), std::string::npos)
+        << rest;
+    EXPECT_NE(rest.find("POST getUserData player=" + std::to_string(id) + " result=1"), std::string::npos)
+        << rest;
     EXPECT_NE(rest.find("roadwatch-server: stopped"), std::string::npos) << rest;
     EXPECT_EQ(rest.find(token), std::string::npos) << "the log holds no token";
     EXPECT_EQ(rest.find("Ann"), std::string::npos) << "the log holds no name";
@@ -87,7 +90,9 @@ TEST(ServerProcess, ABadCommandLineEndsWithAMessageAndStatusTwo) {
     while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
     int status = ::pclose(out);
     EXPECT_EQ(WEXITSTATUS(status), 2) << text;
-    EXPECT_EQ(text.rfind("roadwatch-server: grant's MONEY needs a number from 1 to 2147483647, not 'lots'\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("roadwatch-server: grant's MONEY needs a number from 1 to 2147483647, not 'lots'\n", 0),
+        0u)
         << text;
 }
 

@@ -281,12 +281,13 @@ TEST(RequestSecrets, ASecretFieldIsSentAsItIsAndHiddenInTheLog) {
 }
 
 TEST(RequestSecrets, AnAnswersTokenIsHiddenInTheLoggedBodyAndOtherBodiesStayAsTheyCame) {
-    const std::string withToken = R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":4,\"token\":\"f00d\"}"})";
+    const std::string withToken =
+        R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":4,\"token\":\"f00d\"}"})";
     const std::string logged = HTTPClient::LoggedBody(withToken);
     EXPECT_EQ(logged.find("f00d"), std::string::npos) << logged;
     EXPECT_NE(logged.find(R"(\"id\":4)"), std::string::npos) << logged;
     for (const std::string& body : {std::string(R"({"result":1,"data":"{\"action\":\"token\"}"})"),
-                                   std::string("token, not json"), std::string(R"({"data":{"token":1}})")})
+                                    std::string("token, not json"), std::string(R"({"data":{"token":1}})")})
         EXPECT_EQ(HTTPClient::LoggedBody(body), body);
 }
 

@@ -1,7 +1,8 @@
 -- wrk script for the game server's load test: a mix of registrations (one in ten) and profile
 -- updates of the players registered before the run (each with its token), as the game sends
 -- them. Each thread counts what its answers said; done() adds the counts up and writes them,
--- with the request rate and the latency percentiles, to the file given as the first argument.
+-- with the request rate and the latency percentiles, to the file named by RW_LOAD_OUT.
+-- The script's one argument is the file of the players ("ID TOKEN" lines).
 
 local threads = {}
 local thread_number = 0
@@ -16,13 +17,11 @@ local players = {}
 local next_player = 1
 local sequence = 0
 local prefix = os.getenv("RW_PREFIX") or "/olvek"
-local out_file = nil
 
 registered, updated, refused, delivered, failed, bad_status = 0, 0, 0, 0, 0, 0
 
 function init(args)
-  out_file = args[1]
-  local file = assert(io.open(args[2], "r"))
+  local file = assert(io.open(args[1], "r"))
   for line in file:lines() do
     local id, token = line:match("^(%d+) (%x+)$")
     if id then table.insert(players, { id = id, token = token }) end
@@ -75,7 +74,7 @@ function done(summary, latency, requests)
     for key, _ in pairs(totals) do totals[key] = totals[key] + thread:get(key) end
   end
   local seconds = summary.duration / 1e6
-  local file = assert(io.open(out_file, "w"))
+  local file = assert(io.open(assert(os.getenv("RW_LOAD_OUT"), "RW_LOAD_OUT is not set"), "w"))
   file:write(string.format("requests %d\n", summary.requests))
   file:write(string.format("seconds %.3f\n", seconds))
   file:write(string.format("rate %.1f\n", summary.requests / seconds))
