@@ -1,6 +1,7 @@
 // Routes, limits and the request log of the game server.
 #include "server/GameServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -44,7 +45,7 @@ GameServer::GameServer(Storage& storage, GameServerSettings settings)
     http_.set_read_timeout(10, 0);
     http_.set_write_timeout(10, 0);
     http_.set_keep_alive_max_count(100);
-    http_.set_keep_alive_timeout(settings_.keepAliveSeconds);
+    http_.set_keep_alive_timeout(std::max(1, settings_.keepAliveSeconds));
 
     http_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         tRequestNote = GameServerNote{};

@@ -20,8 +20,9 @@ struct GameServerSettings {
     double ratePerSecond = 20;  // per address; 0: no limit
     double rateBurst = 60;
     size_t threads = 8;
-    // How long an idle kept-alive connection waits for its next request. A stop waits for the
-    // connections that are waiting, so this is also the longest a stop can take.
+    // How long a connection waits for its next request (and a new one for its first). A stop
+    // waits for the connections that are waiting, so this is also the longest a stop can take.
+    // At least 1: with 0 the library drops a connection whose request is 10 ms late.
     int keepAliveSeconds = 2;
     // Where the request lines go; standard error when empty.
     std::function<void(const std::string&)> log;

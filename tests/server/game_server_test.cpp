@@ -67,6 +67,8 @@ TEST_P(ServerGameTest, TheGameRegistersKeepsItsTokenAndItsNextTriggerStoresThePr
     EXPECT_GT(player->updated_at, 0);
 
     // One line per request, with the action and the player, and neither the token nor the name.
+    // A line is written once its answer went out, which may be after the game saw the update.
+    FramesUntil([&] { return server().lines().size() >= 2; });
     std::vector<std::string> lines = server().lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("POST registerUser player=" + std::to_string(id) + " result=1 status=200"),
@@ -298,13 +300,20 @@ TEST_P(ServerGameTest, TwoServersAnsweringOnePlayerAtOnceStillPayADeliveryOnce) 
     RequestData update = Update(id, token);
     const std::string body = engine::Http::EncodeFields(update.fields());
     std::atomic<int> delivered{0}, stored{0};
+    std::mutex failuresMutex;
+    std::vector<std::string> failures;
     std::vector<std::thread> senders;
     for (int t = 0; t < 8; ++t)
         senders.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", t % 2 ? second.port() : server().port());
             for (int i = 0; i < 10; ++i) {
                 auto result = client.Post("/olvek/gateway.php", body, "application/x-www-form-urlencoded");
-                if (!result || result->status != 200) continue;
+                if (!result || result->status != 200) {
+                    std::lock_guard lock(failuresMutex);
+                    failures.push_back(result ? "HTTP " + std::to_string(result->status) + " " + result->body
+                                              : "transport: " + httplib::to_string(result.error()));
+                    continue;
+                }
                 engine::json outer = engine::json::parse(result->body, nullptr, false);
                 engine::json inner = engine::json::parse(outer.value("data", ""), nullptr, false);
                 if (outer.value("result", 0) == 1) ++stored;
@@ -314,6 +323,7 @@ TEST_P(ServerGameTest, TwoServersAnsweringOnePlayerAtOnceStillPayADeliveryOnce) 
         });
     for (auto& s : senders) s.join();
     EXPECT_EQ(stored.load(), 80);
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
     EXPECT_EQ(delivered.load(), 123) << "every delivery paid, none twice";
     EXPECT_EQ(storage().FindPlayer(id)->updates, 80);
     for (auto& d : storage().Deliveries(id)) EXPECT_TRUE(d.paid_at);

@@ -48,7 +48,7 @@ private:
 class RunningServer {
 public:
     RunningServer(rwserver::Storage& storage, rwserver::GameServerSettings settings = {}) {
-        settings.keepAliveSeconds = 0;  // a stop need not wait for the client's idle connection
+        settings.keepAliveSeconds = 1;  // a stop waits this long for the game's idle connection
         settings.log = [this](const std::string& line) {
             std::lock_guard lock(mutex_);
             lines_.push_back(line);
