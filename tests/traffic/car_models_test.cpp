@@ -3,6 +3,7 @@
 // collider of the body's size, its colour, and a clear error for a model that does not exist.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -212,6 +213,43 @@ TEST_F(CarModels, AMissingModelIsAClearError) {
         EXPECT_NE(std::string(e.what()).find("no car model 'no_such_car'"), std::string::npos) << e.what();
     }
     EXPECT_EQ(model->model(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Lamps sit on the car's faces and look out of them: head lamps ahead, tail lamps behind, the
+// left indicators on the left (-x), for every kind of body.
+TEST_F(CarModels, LampsLookOutOfTheFacesTheySitOn) {
+    struct Lamp {
+        const char* path;
+        Vec3 looks;  // the quad's facing, in the car's space
+        int side;    // -1 left, 1 right
+    };
+    const Lamp lamps[] = {{"HeadLights/Left", {0, 0, 1}, -1},    {"HeadLights/Right", {0, 0, 1}, 1},
+                          {"TailLights/Left", {0, 0, -1}, -1},   {"TailLights/Right", {0, 0, -1}, 1},
+                          {"IndicatorLeft/Front", {0, 0, 1}, -1}, {"IndicatorRight/Rear", {0, 0, -1}, 1}};
+    for (const char* prefab : {"hatch_kalina", "truck_titan", "moto_scooter", "police_suv_barin", "bus_city"}) {
+        SCOPED_TRACE(prefab);
+        GameObject* car = Make(prefab);
+        ASSERT_NE(car, nullptr);
+        const VehicleRecipe& r = *car->GetComponent<CarModel>()->recipe();
+        for (const Lamp& lamp : lamps) {
+            SCOPED_TRACE(lamp.path);
+            Transform* t = car->transform()->Find(lamp.path);
+            ASSERT_NE(t, nullptr);
+            // A quad faces -z as made.
+            Vec3 facing = t->rotation() * Vec3{0, 0, -1};
+            EXPECT_NEAR(engine::Dot(facing, lamp.looks), 1, 1e-4f);
+            Vec3 at = t->position();
+            EXPECT_GT(at.x * static_cast<float>(lamp.side), 0) << "on its side";
+            EXPECT_GT(at.z * lamp.looks.z, r.length * 0.2f) << "towards the end it looks out of";
+            EXPECT_LE(std::abs(at.x), r.width * 0.5f);
+            EXPECT_GT(at.y, 0.2f);
+        }
+        engine::World::Current().DestroyImmediate(car);
+    }
 }
 
 }  // namespace
