@@ -3,7 +3,11 @@
 // collider of the body's size, its colour, and a clear error for a model that does not exist.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -250,6 +254,50 @@ TEST_F(CarModels, LampsLookOutOfTheFacesTheySitOn) {
         }
         engine::World::Current().DestroyImmediate(car);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A recipe file with a fault names the file, the model and what is wrong.
+TEST(CarRecipeFile, AFaultyFileIsAClearError) {
+    struct Case {
+        const char* models;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"kinds": {}, "models": {"x": {"kind": "boat", "color": "F2F2F2"}}})", "unknown kind 'boat'"},
+        {R"({"kinds": {"sedan": {"size": [4, 2, 1.5], "wheel": 0.7}},
+             "models": {"x": {"kind": "sedan", "size": [4, 2], "color": "F2F2F2"}}})",
+         "size must be [length, width, height]"},
+        {R"({"kinds": {"sedan": {"size": [4, 2, 1.5], "wheel": 0.7}},
+             "models": {"x": {"kind": "sedan", "wheel": -1, "color": "F2F2F2"}}})",
+         "wheel is out of range"},
+        {R"({"kinds": {"sedan": {"size": [4, 2, 1.5], "wheel": 0.7}},
+             "models": {"x": {"kind": "sedan", "color": "F2F2F2", "options": ["wings"]}}})",
+         "unknown option 'wings'"},
+        {R"({"kinds": {"sedan": {"size": [4, 2, 1.5], "wheel": 0.7}}, "models": {"x": {"kind": "sedan"}}})",
+         "model 'x'"},
+        {R"({"kinds": {}, "models": )", "models.json"},
+    };
+    char pattern[] = "/tmp/rw-recipes-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    std::filesystem::create_directories(dir + "/vehicles");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::ofstream(dir + "/vehicles/models.json") << c.models;
+        engine::Paths::SetContent(dir);
+        try {
+            VehicleRecipes::Find("x");
+            ADD_FAILURE() << "expected an error";
+        } catch (const VehicleRecipeError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    engine::Paths::SetContent("");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
