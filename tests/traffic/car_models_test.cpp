@@ -301,3 +301,23 @@ TEST(CarRecipeFile, AFaultyFileIsAClearError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CarModels, AModelAddedByCodeBuildsWhenItsModelIsSet) {
+    GameObject* o = engine::World::Current().CreateObject("ByCode");
+    auto* model = o->AddComponent<CarModel>();
+    EXPECT_FALSE(model->built());
+    model->SetModel("bus_coach");
+    ASSERT_TRUE(model->built());
+    EXPECT_NE(o->transform()->Find("HeadLights"), nullptr);
+    EXPECT_EQ(o->GetComponent<engine::BoxCollider>()->size, (Vec3{2.5f, 3.4f, 12.0f}));
+    // Another model replaces the first, leaving one set of parts.
+    model->SetModel("moto_scooter");
+    int heads = 0;
+    for (Transform* c : o->transform()->children()) heads += c->gameObject()->name == "HeadLights";
+    EXPECT_EQ(heads, 1);
+    EXPECT_EQ(o->GetComponent<engine::BoxCollider>()->size, (Vec3{0.7f, 1.4f, 1.8f}));
+}
+
+}  // namespace

@@ -53,7 +53,6 @@ void CarGallery::Layout() {
             car->transform()->localRotation = engine::Quat::Euler(0, yaw, 0);
             auto* model = car->AddComponent<CarModel>();
             model->SetModel(r.prefab);
-            model->Build();
             if (headLights) {
                 model->SetHeadLights(true);
                 model->SetTailLights(true);
