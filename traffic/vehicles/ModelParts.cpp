@@ -48,7 +48,8 @@ MeshRenderer* ModelParts::Bevel(const std::string& name, Vec3 center, Vec3 size,
 
 MeshRenderer* ModelParts::Cylinder(const std::string& name, Vec3 center, float diameter, float length,
                                    int segments, Color color, bool upright, Transform* parent) const {
-    MeshRenderer* r = Part(name, center, "cylinder", {diameter, length, diameter}, segments, color, parent);
+    // Flat-sided, as the art style shades every part.
+    MeshRenderer* r = Part(name, center, "prism", {diameter, length, diameter}, segments, color, parent);
     if (!upright) r->transform()->localRotation = engine::Quat::Euler(0, 0, 90);
     return r;
 }

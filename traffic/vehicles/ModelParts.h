@@ -1,5 +1,5 @@
 // Low-poly model parts made by code: each part is a child object with a shared primitive mesh
-// (box, bevelled box, cylinder, quad) and one flat colour. The car builders and the roadside
+// (box, bevelled box, flat-sided cylinder, quad) and one flat colour. The car builders and the roadside
 // props build with it; meshes of the same shape and size are one Mesh, so cars of one recipe
 // share theirs.
 #pragma once
@@ -64,7 +64,8 @@ public:
     // A box with its edges cut (for cabins, bonnets and bodies).
     engine::MeshRenderer* Bevel(const std::string& name, engine::Vec3 center, engine::Vec3 size,
                                 engine::Color color, engine::Transform* parent = nullptr) const;
-    // A cylinder of `diameter` and `length` along the x axis (wheels, axles) or, upright, along y.
+    // A flat-sided cylinder of `diameter` and `length` along the x axis (wheels, axles) or,
+    // upright, along y.
     engine::MeshRenderer* Cylinder(const std::string& name, engine::Vec3 center, float diameter, float length,
                                    int segments, engine::Color color, bool upright = false,
                                    engine::Transform* parent = nullptr) const;
