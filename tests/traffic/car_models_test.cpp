@@ -101,6 +101,11 @@ TEST_F(CarModels, EveryTablePrefabBuildsWithinTheLimitsWithItsLampsAndCollider) 
         EXPECT_EQ(car->transform()->Find("LightBarRed") != nullptr, patrol);
         EXPECT_EQ(car->transform()->Find("LightBarBlue") != nullptr, patrol);
         EXPECT_EQ(car->transform()->Find("RadarDevice") != nullptr, patrol);
+        if (patrol) {
+            Transform* beam = car->transform()->Find("RadarDevice/Beam");
+            ASSERT_NE(beam, nullptr);
+            EXPECT_FALSE(beam->gameObject()->activeSelf()) << "shown only while it measures";
+        }
         engine::World::Current().DestroyImmediate(car);
     }
 }

@@ -37,7 +37,6 @@ struct PropColours {
     Color signBlue = HexColor("#2F6DB5");
     Color light = HexColor("#F6F3EC");
     Color accent = HexColor("#F2A541");
-    Color beam = HexColor("#7FB0FF");
 };
 
 const PropColours& PropPalette() {
@@ -235,14 +234,7 @@ void BuildPropSpeedCamera(PropBuild& b) {
     b.parts.Box("Hood", {0, 0.2f, 0.05f}, {0.5f, 0.05f, 0.75f}, c.well, housing->transform());
     b.parts.Quad("Lens", {0, -0.02f, 0.31f}, 0.24f, 0.2f, Facing::Front, P::Glass, housing->transform());
     b.parts.Quad("Flash", {0, 0.12f, 0.31f}, 0.3f, 0.05f, Facing::Front, c.accent, housing->transform());
-    // The beam: a long see-through bar from the lens, falling gently towards the road.
-    const float reach = 24;
-    engine::MeshRenderer* beam =
-        b.parts.Box("Beam", {0, 3.3f - reach * 0.5f * 0.09f, 0.3f + reach * 0.5f}, {0.12f, 0.12f, reach},
-                    Color{c.beam.r, c.beam.g, c.beam.b, 0.3f});
-    beam->emissionColor = Color{c.beam.r * 0.4f, c.beam.g * 0.4f, c.beam.b * 0.4f};
-    b.parts.Turned(beam, {5.1f, 0, 0});
-    beam->gameObject()->SetActive(false);
+    AddMeasuringBeam(b.parts, {0, 3.33f, 0.31f}, 24);
 }
 
 using PropKindBuilder = void (*)(PropBuild&);

@@ -43,6 +43,7 @@ inline constexpr engine::Color HeadLight{0xFF / 255.f, 0xE2 / 255.f, 0xB0 / 255.
 inline constexpr engine::Color Beam{0xFF / 255.f, 0xE6 / 255.f, 0xB0 / 255.f, 0.12f};
 inline constexpr engine::Color Steel{0x5A / 255.f, 0x60 / 255.f, 0x70 / 255.f};
 inline constexpr engine::Color Ink{0x1E / 255.f, 0x2A / 255.f, 0x44 / 255.f};
+inline constexpr engine::Color RadarTrail{0x7F / 255.f, 0xB0 / 255.f, 0xFF / 255.f};
 }  // namespace ModelPalette
 
 // Engine colours from "#RRGGBB" texts, checked when the program starts.
@@ -83,6 +84,11 @@ private:
                                engine::Transform* parent) const;
     engine::Transform* parent_;
 };
+
+// The see-through beam a radar or speed camera measures with: from `lens` along +z, `reach`
+// long, falling gently to the road; inactive until the device measures.
+engine::MeshRenderer* AddMeasuringBeam(const ModelParts& parts, engine::Vec3 lens, float reach,
+                                       engine::Transform* parent = nullptr);
 
 // The parts (mesh renderers) and triangles of a built model under `root`, inactive ones included.
 struct ModelCount {
