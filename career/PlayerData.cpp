@@ -76,6 +76,18 @@ std::optional<int> IntegerMember(const engine::json& object, const char* name) {
     return static_cast<int>(value);
 }
 
+// The answer's "token": a non-empty text of printable characters, at most 256 of them; none
+// otherwise.
+std::optional<std::string> TokenMember(const engine::json& answer) {
+    auto it = answer.find("token");
+    if (it == answer.end() || !it->is_string()) return std::nullopt;
+    const std::string& token = it->get_ref<const std::string&>();
+    if (token.empty() || token.size() > 256) return std::nullopt;
+    for (char c : token)
+        if (c <= ' ' || c > '~') return std::nullopt;
+    return token;
+}
+
 // stored + d, at least 0, at most what an int holds.
 int AddAtLeastZero(int stored, int d) {
     return static_cast<int>(std::clamp(static_cast<long long>(stored) + d, 0LL,
@@ -359,7 +371,8 @@ void PlayerData::UpdateServerData() {
             .Add("username", username)
             .Add("platform", engine::Device::Platform())
             .Add("lang", engine::Device::Language())
-            .Add("version", engine::Device::ApplicationVersion());
+            .Add("version", engine::Device::ApplicationVersion())
+            .AddSecret("token", Metrics().GetVariable("token").text);
     }
     engine::Ref<PlayerData> self(this);
     client->SendRequest("gateway", request, [self, registration](const ResponseData& response) {
@@ -386,10 +399,14 @@ void PlayerData::OnServerReply(const ResponseData& response) {
             print("server gave an id that is not a whole number", answer["id"].dump());
             return;
         }
+        // The token first: a profile with an id always has the token that goes with it.
+        Metrics().SetVariable("token", TokenMember(answer).value_or(""));
         id = *newId;
         Metrics().SetVariable("id", id);
         UpdateVariables();
     } else if (*action == "getUserData") {
+        // A profile registered before tokens existed is given one by its next update.
+        if (auto token = TokenMember(answer)) Metrics().SetVariable("token", *token);
         auto delivery = answer.find("delivery");
         if (delivery == answer.end() || !delivery->is_object()) return;
         if (!delivery->contains("money")) return;
