@@ -77,13 +77,14 @@ const std::map<int, std::string>& ClaimFields() {
 
 TEST_F(StopScript, AStopIsPlayedThroughTheWindowsControls) {
     // Car 8 stopped by the radar (31), its driver drunk (21) and the registration's plate wrong (4).
-    // The menu tutorial is over, so the stop window opens without its hint over it.
-    const std::vector<std::string> opening = {"setvar menu_tutorial_step 4",
-                                              "call G.O.popupGUI.ShowCarStopPopup [31] [21,4] 8 100 false",
-                                              "frames 2", "stop"};
+    // The hub's tutorial is marked done, so no hint window covers the stop window's controls, and
+    // this is the shift's last stop, so the summary leads to the end of the shift.
+    const std::vector<std::string> opening = {"setvar menu_tutorial_step 4", "set G.O.PlayerData.stops 1",
+                                              "call G.O.popupGUI.ShowCarStopPopup [31] [21,4] 8 100 false", "frames 2",
+                                              "stop"};
     const auto first = Play(opening);
-    ASSERT_EQ(first.size(), 4u);
-    const engine::json car = first[3];
+    ASSERT_EQ(first.size(), 5u);
+    const engine::json car = first[4];
     ASSERT_EQ(car["open"], true);
     const std::vector<int> hidden = car["hidden"].get<std::vector<int>>();
     auto has = [&](int id) { return std::find(hidden.begin(), hidden.end(), id) != hidden.end(); };
@@ -117,12 +118,9 @@ TEST_F(StopScript, AStopIsPlayedThroughTheWindowsControls) {
     const size_t booked = at("get G.O.PlayerData.moneyPatrol");
     const size_t summaryTotal = at("ui PopupGUI/Windows/IssuesMissed/Panel/Total");
     at("click PopupGUI/Windows/IssuesMissed/Panel/Continue");
-    // Read the shift's money as the summary books it, before the profile screen that opens next
-    // starts the next shift's counters afresh.
-    at("step 0.22");
+    at("step 0.5");
+    const size_t dayOver = at("ui PopupGUI/Windows/DayIsOver");
     const size_t money = at("get G.O.PlayerData.moneyPatrol");
-    at("step 0.3");
-    const size_t next = at("get G.O.SceneLoader.nextSceneName");
     const size_t stops = at("get G.O.PlayerData.totalStops");
     const auto answers = Play(play);
     ASSERT_EQ(answers.size(), play.size());
@@ -151,7 +149,7 @@ TEST_F(StopScript, AStopIsPlayedThroughTheWindowsControls) {
     const int total = std::stoi(answers[summaryTotal]["elements"][0]["text"].get<std::string>());
     EXPECT_GT(total, fines);
     EXPECT_EQ(answers[money]["value"], total);
-    EXPECT_EQ(answers[next]["value"], "Profile");
+    EXPECT_FALSE(answers[dayOver]["elements"].empty()) << "no stops left: the end-of-shift window opens";
     EXPECT_EQ(answers[stops]["value"], 1);
 }
 
