@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "career/RewardClock.h"
 #include "data/LocalizationManager.h"
 #include "foundation/Global.h"
 #include "foundation/Variables.h"
@@ -439,7 +440,7 @@ void PlayerData::createNotifications(bool bonusOnly) {
     const char* smallIcon = "icon_1";
     const char* largeIcon = "icon_0";
     const long long now = UnixNow();
-    secLeft = static_cast<int>(Stored("rewarded_os_time") + 3600 - now);
+    secLeft = static_cast<int>(RewardClock::SecondsLeft(Metrics(), now));
     if (secLeft > 0)
         engine::LocalNotifications::Schedule(l10n.GetText("push_title"), l10n.GetText("push_text"), secLeft,
                                              smallIcon, largeIcon, "");
