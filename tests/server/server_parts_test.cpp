@@ -162,6 +162,15 @@ TEST(ServerSqliteSchema, ADatabaseFromBeforeTokensIsMigratedAndKeepsItsPlayers) 
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define RW_SERVER_IGNORE_LIBRARY_LEAKS() __lsan_disable()
+#define RW_SERVER_CHECK_LEAKS_AGAIN() __lsan_enable()
+#else
+#define RW_SERVER_IGNORE_LIBRARY_LEAKS() static_cast<void>(0)
+#define RW_SERVER_CHECK_LEAKS_AGAIN() static_cast<void>(0)
+#endif
+
 namespace {
 
 TEST(ServerPostgres, AConnectionTheDatabaseDroppedIsOpenedAgainByTheNextRequest) {
@@ -176,7 +185,11 @@ TEST(ServerPostgres, AConnectionTheDatabaseDroppedIsOpenedAgainByTheNextRequest)
             "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity"  // waits until it is gone
             " WHERE datname = current_database() AND pid <> pg_backend_pid()");
     }
+    // libpqxx 6.4 keeps the result of the query that found the connection gone (a few hundred
+    // bytes per lost connection), which the sanitizer build would report as a leak.
+    RW_SERVER_IGNORE_LIBRARY_LEAKS();
     EXPECT_THROW(storage.FindPlayer(id), rwserver::StorageError) << "the request that finds it lost fails";
+    RW_SERVER_CHECK_LEAKS_AGAIN();
     auto player = storage.FindPlayer(id);
     ASSERT_TRUE(player) << "the next one has a new connection";
     EXPECT_EQ(player->init_version, "1.0.0");
