@@ -57,7 +57,11 @@ GameServer::GameServer(Storage& storage, GameServerSettings settings)
         return httplib::Server::HandlerResponse::Handled;
     });
 
-    const std::string path = settings_.prefix + "/gateway.php";
+    // The library takes a route as a regular expression; the prefix holds letters, digits and
+    // "/-_." only, of which the dot needs escaping.
+    std::string path;
+    for (char c : settings_.prefix + "/gateway.php")
+        path += c == '.' ? std::string("\\.") : std::string(1, c);
     http_.Post(path, [this](const httplib::Request& request, httplib::Response& response) {
         const std::string type = request.get_header_value("Content-Type");
         if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {

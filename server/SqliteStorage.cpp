@@ -1,6 +1,9 @@
 // SQLite storage: the schema and its migrations, and the transactions of each operation.
 #include "server/SqliteStorage.h"
 
+#include <chrono>
+#include <thread>
+
 namespace rwserver {
 
 namespace {
@@ -121,6 +124,19 @@ private:
     bool open_ = true;
 };
 
+int SqliteVersionOf(sqlite3* db) {
+    SqliteQuery read(db, "PRAGMA user_version");
+    return read.Step() ? static_cast<int>(read.Int(0)) : 0;
+}
+
+// While another connection writes: wait a millisecond at a time, ten seconds at most. (SQLite's
+// own busy timeout sleeps ever longer, up to 100 ms a try, which a queue of requests feels.)
+int SqliteBusyWait(void*, int tries) {
+    if (tries >= 10000) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
 constexpr int kSqliteMigrationCount =
     static_cast<int>(sizeof kSqliteMigrations / sizeof kSqliteMigrations[0]);
 
@@ -138,7 +154,7 @@ struct SqliteStorage::Connection {
             throw StorageError("cannot open " + file.string() + ": " + message);
         }
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 10000);
+        sqlite3_busy_handler(db, SqliteBusyWait, nullptr);
         try {
             SqliteExec(db, "PRAGMA journal_mode=WAL");
             SqliteExec(db, "PRAGMA synchronous=FULL");
@@ -166,16 +182,21 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& dataDir, size_t connec
         throw StorageError("cannot create the data folder " + dataDir.string() + ": " + error.message());
     auto lease = pool_.Take();
     sqlite3* db = lease->db;
-    SqliteTransaction migration(db, true);
-    SqliteQuery read(db, "PRAGMA user_version");
-    int version = read.Step() ? static_cast<int>(read.Int(0)) : 0;
+    // Read without the write lock, so that the operator's commands do not hold up a running server.
+    int version = SqliteVersionOf(db);
+    if (version < kSqliteMigrationCount) {
+        SqliteTransaction migration(db, true);
+        version = SqliteVersionOf(db);  // another process may have migrated in the meantime
+        if (version < kSqliteMigrationCount) {
+            for (int step = version; step < kSqliteMigrationCount; ++step)
+                SqliteExec(db, kSqliteMigrations[step]);
+            SqliteExec(db, ("PRAGMA user_version=" + std::to_string(kSqliteMigrationCount)).c_str());
+        }
+        migration.Commit();
+    }
     if (version > kSqliteMigrationCount)
         throw StorageError(file_.string() + " has schema version " + std::to_string(version) +
                            ", newer than this server's " + std::to_string(kSqliteMigrationCount));
-    for (int step = version; step < kSqliteMigrationCount; ++step) SqliteExec(db, kSqliteMigrations[step]);
-    if (version != kSqliteMigrationCount)
-        SqliteExec(db, ("PRAGMA user_version=" + std::to_string(kSqliteMigrationCount)).c_str());
-    migration.Commit();
 }
 
 SqliteStorage::~SqliteStorage() = default;

@@ -231,6 +231,10 @@ TEST_P(ServerGameTest, MalformedAndOversizedRequestsAreRefusedWithNothingWritten
         engine::json body = engine::json::parse(result->body, nullptr, false);
         EXPECT_EQ(body.value("result", -1), 0) << c.what << ": " << result->body;
     }
+    auto lookalike =
+        raw.Post("/olvek/gatewayXphp", "action=registerUser", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(lookalike);
+    EXPECT_EQ(lookalike->status, 404) << "only the script's own path answers";
     EXPECT_EQ(storage().Summarise(0, 10).players, 1);
     EXPECT_EQ(storage().FindPlayer(id)->updates, 0);
 }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "server/FormFields.h"
+#include "server/PostgresStorage.h"
 #include "server/RateLimiter.h"
 #include "server/ServerOptions.h"
 #include "server/SqliteStorage.h"
@@ -157,6 +158,41 @@ TEST(ServerSqliteSchema, ADatabaseFromBeforeTokensIsMigratedAndKeepsItsPlayers) 
     sqlite3_close(db);
     EXPECT_THROW(rwserver::SqliteStorage(folder.path(), 1), rwserver::StorageError)
         << "a database from a newer server is left alone";
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define RW_SERVER_IGNORE_LIBRARY_LEAKS() __lsan_disable()
+#define RW_SERVER_CHECK_LEAKS_AGAIN() __lsan_enable()
+#else
+#define RW_SERVER_IGNORE_LIBRARY_LEAKS() static_cast<void>(0)
+#define RW_SERVER_CHECK_LEAKS_AGAIN() static_cast<void>(0)
+#endif
+
+namespace {
+
+TEST(ServerPostgres, AConnectionTheDatabaseDroppedIsOpenedAgainByTheNextRequest) {
+    servertest::PostgresCluster& cluster = servertest::PostgresCluster::Shared();
+    if (!cluster.unavailable().empty()) GTEST_SKIP() << cluster.unavailable();
+    const std::string url = cluster.NewDatabase();
+    rwserver::PostgresStorage storage(url, 1);
+    const int64_t id = storage.RegisterPlayer("1.0.0", rwserver::TokenDigest("t"), 1);
+    {
+        pqxx::connection admin(url);
+        pqxx::nontransaction(admin).exec(
+            "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity"  // waits until it is gone
+            " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    }
+    // libpqxx 6.4 keeps the result of the query that found the connection gone (a few hundred
+    // bytes per lost connection), which the sanitizer build would report as a leak.
+    RW_SERVER_IGNORE_LIBRARY_LEAKS();
+    EXPECT_THROW(storage.FindPlayer(id), rwserver::StorageError) << "the request that finds it lost fails";
+    RW_SERVER_CHECK_LEAKS_AGAIN();
+    auto player = storage.FindPlayer(id);
+    ASSERT_TRUE(player) << "the next one has a new connection";
+    EXPECT_EQ(player->init_version, "1.0.0");
 }
 
 }  // namespace
