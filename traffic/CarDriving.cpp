@@ -1,0 +1,307 @@
+// The traffic car's driving: moving along its heading, keeping its speed, following and braking
+// for what is ahead on the traffic layer, lane changes with the indicators blinking.
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/Global.h"
+#include "platform/clock.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "traffic/CarController.h"
+#include "traffic/GameManager.h"
+#include "traffic/TrafficTags.h"
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float kRayHeight = 0.5f;
+constexpr float kSideRayOffset = 0.9f;
+constexpr float kChangeLineTurn = 10;
+constexpr int kOncomingOvertakeFine = 49;
+
+CarController* DrivingCarOf(const engine::RaycastHit& hit) {
+    if (!hit.gameObject || !hit.gameObject->CompareTag(traffic::kCarTag)) return nullptr;
+    return hit.gameObject->GetComponentInParent<CarController>();
+}
+
+float DrivingLerpAngle(float from, float to, float t) {
+    return from + (to - from) * std::clamp(t, 0.0f, 1.0f);
+}
+
+void DrivingShowLamps(std::vector<engine::Ref<engine::GameObject>>& lamps, bool on) {
+    for (auto& lamp : lamps)
+        if (lamp) lamp->SetActive(on);
+}
+
+}  // namespace
+
+void CarController::Update() {
+    if (GameManager::gamePaused || GameManager::chaseEnded || turnAround || carIsParked) return;
+    MoveCar();
+    speedInKMH = finalSpeed * SpeedModifier();
+    if (waitingForGreen()) return;
+    if (!isCrossroadsMode) {
+        if (!isOvertakingACar) CheckForCarAhead();
+        if (drunkDriver && !isOvertakingACar) DrunkMaster();
+    }
+    if (isCrossroadsMode) return;
+    engine::Transform* t = transform();
+    Vec3 p = t->position();
+    if (p.y != defaultYPos) t->set_position({p.x, defaultYPos, p.z});
+    if (!turnersEnabled && !turnAround) {
+        engine::Quat upright = engine::Quat::Euler(0, defaultYRotation, 0);
+        if (!(t->localRotation == upright)) t->localRotation = upright;
+        if (rigidbody && !(rigidbody->velocity == Vec3{})) rigidbody->velocity = Vec3{};
+    }
+}
+
+void CarController::FixedUpdate() {
+    if (carIsParked) return;
+    if (rigidbody && !(rigidbody->angularVelocity == Vec3{})) rigidbody->angularVelocity = Vec3{};
+}
+
+void CarController::MoveCar() {
+    float shift = driveOnPassingLane() ? -GameManager::globalMoveSpeed : GameManager::globalMoveSpeed;
+    float dt = engine::Time::deltaTime;
+    destroyedCarSpeed = defaultCarDirection * (shift * dt);
+    engine::Transform* t = transform();
+    t->set_position(t->position() + defaultCarDirection * ((shift + finalSpeed) * dt));
+    if (!changingSpeed && destinationSpeed != finalSpeed) SmoothChangeSpeedController(destinationSpeed, 0.5f);
+    if (!isCrossroadsMode && (unauthorizedParking || trashCanInvader)) {
+        distanceToStop -= std::fabs((shift + finalSpeed) * dt);
+        if (distanceToStop <= 0 && !isCarParking) StartPlannedStop();
+    }
+}
+
+void CarController::CheckForCarAhead() {
+    engine::Transform* t = transform();
+    Vec3 origin = t->position() + Vec3::Up() * kRayHeight;
+    Vec3 heading = t->forward();
+    bool blocked = false;
+
+    // One ray along the heading answers the overtaking look-ahead, the following distance and
+    // the centre emergency ray: all three look for the nearest thing on that line, only as far as
+    // each reaches.
+    bool lookForOvertake = !triedToOvertakeACar && !turnersEnabled;
+    float longest = carLength + (lookForOvertake ? 5.0f : 4.0f);
+    engine::RaycastHit hit;
+    CarController* ahead = nullptr;
+    float hitDistance = 0;
+    bool centreHit = engine::Physics::Raycast(origin, heading, longest, traffic::kTrafficMask, hit);
+    if (centreHit) {
+        ahead = DrivingCarOf(hit);
+        hitDistance = hit.distance;
+    }
+
+    if (lookForOvertake && ahead && hitDistance <= carLength + 5) {
+        if (ahead->finalSpeed > 0) {
+            int side = CheckLineForOvertaking();
+            if (side != 0) {
+                turnersEnabled = true;
+                TurnOnOffTurners(side);
+            }
+        }
+        blocked = true;
+    }
+
+    if (ahead && hitDistance <= carLength + 4) {
+        if (ahead->finalSpeed <= 0) {
+            if (!isCarParking) turnersEnabled = false;
+            SmoothChangeSpeedController(0, 0.5f);
+        } else {
+            int side = 0;
+            if (!triedToOvertakeACar) {
+                side = CheckLineForOvertaking();
+                if (!speedingDriver) triedToOvertakeACar = true;
+            }
+            if (side != 0) {
+                ChangeLine(side, 0.5f);
+            } else {
+                turnersEnabled = false;
+                SmoothChangeSpeedController(ahead->finalSpeed, 0.5f);
+            }
+        }
+        blocked = true;
+    }
+
+    // Emergency braking: the centre ray again (from the same cast), then one from either side.
+    auto brakeFor = [&](const engine::RaycastHit& h) {
+        if (!h.gameObject) return;
+        const std::string& tag = h.gameObject->tag;
+        if (tag == traffic::kCarTag) {
+            CarController* other = h.gameObject->GetComponentInParent<CarController>();
+            SuddenSpeedChange(other ? other->finalSpeed : 0);
+            blocked = true;
+        } else if (tag == traffic::kPoliceCarTag || tag == traffic::kPedestrianTag) {
+            SuddenSpeedChange(0);
+            blocked = true;
+        }
+    };
+    float emergency = carLength + 2;
+    if (centreHit && hitDistance <= emergency) brakeFor(hit);
+    for (float side : {-kSideRayOffset, kSideRayOffset}) {
+        engine::RaycastHit sideHit;
+        if (engine::Physics::Raycast(origin + Vec3{side, 0, 0}, heading, emergency, traffic::kTrafficMask, sideHit))
+            brakeFor(sideHit);
+    }
+
+    blockedThisFrame_ = blocked;
+    if (!isCrossroadsMode && !blocked && !waitingForGreen() && !changingSpeed && finalSpeed != defaultSpeed)
+        SmoothChangeSpeedController(defaultSpeed, 0.5f);
+}
+
+int CarController::CheckLineForOvertaking() {
+    if (GameManager::chaseStarting) return 0;
+    if (chaseMode && !chaseModeViolator()) return 0;
+    engine::Transform* t = transform();
+    Vec3 origin = t->position() + Vec3::Up() * kRayHeight;
+    Vec3 f = t->forward(), r = t->right();
+
+    // The side is free when no ray hits, or the first ray that hits something hits no car.
+    auto sideFree = [&](std::initializer_list<std::pair<Vec3, float>> rays) {
+        for (auto& [direction, length] : rays) {
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(origin, direction.Normalized(), length, traffic::kTrafficMask, hit))
+                return !(hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag));
+        }
+        return true;
+    };
+
+    bool leftConsidered = lineNumber > GameManager::minLineNumber ||
+                          (lineNumber == 1 && isOppositeLaneAvailable && speedingDriver);
+    if (leftConsidered &&
+        sideFree({{f * -0.5f - r, 6}, {f * 0.5f - r, 6}, {f * 2 - r, 9}, {f * -2 - r, 9}, {-r, 6}}))
+        return -1;
+    if (lineNumber < GameManager::maxLineNumber &&
+        sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}))
+        return 1;
+    return 0;
+}
+
+void CarController::SuddenSpeedChange(float speed) {
+    if (speedChangeHandle_) StopCoroutine(speedChangeHandle_);
+    speedChangeHandle_ = 0;
+    changingSpeed = false;
+    finalSpeed = speed;
+    destinationSpeed = speed;
+}
+
+void CarController::SmoothChangeSpeedController(float speed, float time) {
+    if (carIsParked) return;
+    if (speedChangeHandle_) StopCoroutine(speedChangeHandle_);
+    speedChangeHandle_ = 0;
+    changingSpeed = false;
+    speedChangeHandle_ = StartCoroutine(SmoothSpeedChange(speed, time));
+}
+
+engine::Coroutine CarController::SmoothSpeedChange(float speed, float time) {
+    changingSpeed = true;
+    destinationSpeed = speed;
+    float rate = time > 0 ? (speed - finalSpeed) / time : 0;
+    if (time <= 0) finalSpeed = speed;
+    if (rate > 0) {
+        while (finalSpeed < speed) {
+            finalSpeed += rate * engine::Time::deltaTime;
+            speedInKMH = finalSpeed * SpeedModifier();
+            co_await engine::NextFrame();
+        }
+    } else if (rate < 0) {
+        while (finalSpeed > speed) {
+            finalSpeed += rate * engine::Time::deltaTime;
+            speedInKMH = finalSpeed * SpeedModifier();
+            co_await engine::NextFrame();
+        }
+    }
+    if (speed != 0) {
+        destinationSpeed = finalSpeed;
+    } else {
+        finalSpeed = 0;
+        destinationSpeed = 0;
+        if (isCarParking) carIsParked = true;
+    }
+    speedChangeHandle_ = 0;
+    changingSpeed = false;
+    co_await engine::NextFrame();
+}
+
+void CarController::StopCar() {
+    if (!isCarParking) turnersEnabled = false;
+    SmoothChangeSpeedController(0, 0.5f);
+}
+
+void CarController::StartCar() {
+    SmoothChangeSpeedController(defaultSpeed, 0.5f);
+}
+
+void CarController::ChangeLine(int moveOffset, float timeToChange) {
+    StartCoroutine(ChangeLineSequence(moveOffset, timeToChange));
+}
+
+engine::Coroutine CarController::ChangeLineSequence(int moveOffset, float timeToChange) {
+    turnersEnabled = true;
+    if (!isCarParking) TurnOnOffTurners(moveOffset);
+    isOvertakingACar = true;
+    engine::Transform* t = transform();
+    float startX = t->position().x;
+    float targetX = startX + t->right().x * static_cast<float>(moveOffset) * traffic::kLaneWidth;
+    float h0 = t->localEulerAngles().y;
+    float h1 = h0 + static_cast<float>(moveOffset) * kChangeLineTurn;
+    if (speedingDriver && lineNumber == 1 && moveOffset < 0) AddViolation(kOncomingOvertakeFine, false);
+
+    float elapsed = 0;
+    while (elapsed < timeToChange) {
+        float u = elapsed / timeToChange;
+        float yaw = h1;
+        if (u <= 0.2f) yaw = DrivingLerpAngle(h0, h1, u / 0.1f);
+        if (u >= 0.9f) yaw = DrivingLerpAngle(h1, h0, (u - 0.9f) / 0.1f);
+        t->localRotation = engine::Quat::Euler(0, yaw, 0);
+        Vec3 p = t->position();
+        t->set_position({startX + (targetX - startX) * u, p.y, p.z});
+        elapsed += engine::Time::deltaTime;
+        co_await engine::NextFrame();
+    }
+    t->localRotation = engine::Quat::Euler(0, h0, 0);
+    Vec3 p = t->position();
+    t->set_position({targetX, p.y, p.z});
+    isOvertakingACar = false;
+    lineNumber += moveOffset;
+    // A drunk driver sways about its new lane from now on.
+    drunkBoundsFixed_ = false;
+    drunkCurrentPosition = "center";
+    drunkCurrentAction = "moving";
+    if (!isCarParking) turnersEnabled = false;
+}
+
+void CarController::TurnOnOffTurners(int moveOffset) {
+    StartCoroutine(TurnersSequence(moveOffset));
+}
+
+engine::Coroutine CarController::TurnersSequence(int moveOffset) {
+    bool lit = true;
+    float countdown = 1;
+    for (;;) {
+        if (moveOffset >= 0) DrivingShowLamps(rightTurners, lit);
+        if (moveOffset <= 0) DrivingShowLamps(leftTurners, lit);
+        lit = !lit;
+        co_await engine::Seconds(0.2f);
+        if (!turnersEnabled) {
+            countdown -= 0.2f;
+            if (countdown <= 1e-4f) {
+                DisableTurners();
+                co_return;
+            }
+        }
+    }
+}
+
+void CarController::SwitchLights(bool enabled) {
+    for (auto& lamp : lights)
+        if (lamp) lamp->SetActive(enabled);
+}
+
+void CarController::DisableTurners() {
+    for (auto* list : {&leftTurners, &rightTurners})
+        for (auto& lamp : *list)
+            if (lamp) lamp->SetActive(false);
+}
