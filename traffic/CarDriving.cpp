@@ -19,10 +19,16 @@ constexpr float kRayHeight = 0.5f;
 constexpr float kSideRayOffset = 0.9f;
 constexpr float kChangeLineTurn = 10;
 constexpr int kOncomingOvertakeFine = 49;
+constexpr float kOncomingLookAhead = 80;
 
 CarController* DrivingCarOf(const engine::RaycastHit& hit) {
     if (!hit.gameObject || !hit.gameObject->CompareTag(traffic::kCarTag)) return nullptr;
     return hit.gameObject->GetComponentInParent<CarController>();
+}
+
+// The speed of a car ahead as seen by the car behind: a car that comes head-on counts as standing.
+float DrivingSpeedAhead(const CarController& self, const CarController& ahead) {
+    return engine::Dot(self.transform()->forward(), ahead.transform()->forward()) < 0 ? 0.0f : ahead.finalSpeed;
 }
 
 float DrivingLerpAngle(float from, float to, float t) {
@@ -94,8 +100,9 @@ void CarController::CheckForCarAhead() {
         hitDistance = hit.distance;
     }
 
+    float aheadSpeed = ahead ? DrivingSpeedAhead(*this, *ahead) : 0;
     if (lookForOvertake && ahead && hitDistance <= carLength + 5) {
-        if (ahead->finalSpeed > 0) {
+        if (aheadSpeed > 0) {
             int side = CheckLineForOvertaking();
             if (side != 0) {
                 turnersEnabled = true;
@@ -106,7 +113,7 @@ void CarController::CheckForCarAhead() {
     }
 
     if (ahead && hitDistance <= carLength + 4) {
-        if (ahead->finalSpeed <= 0) {
+        if (aheadSpeed <= 0) {
             if (!isCarParking) turnersEnabled = false;
             SmoothChangeSpeedController(0, 0.5f);
         } else {
@@ -119,7 +126,7 @@ void CarController::CheckForCarAhead() {
                 ChangeLine(side, 0.5f);
             } else {
                 turnersEnabled = false;
-                SmoothChangeSpeedController(ahead->finalSpeed, 0.5f);
+                SmoothChangeSpeedController(aheadSpeed, 0.5f);
             }
         }
         blocked = true;
@@ -131,7 +138,7 @@ void CarController::CheckForCarAhead() {
         const std::string& tag = h.gameObject->tag;
         if (tag == traffic::kCarTag) {
             CarController* other = h.gameObject->GetComponentInParent<CarController>();
-            SuddenSpeedChange(other ? other->finalSpeed : 0);
+            SuddenSpeedChange(other ? DrivingSpeedAhead(*this, *other) : 0);
             blocked = true;
         } else if (tag == traffic::kPoliceCarTag || tag == traffic::kPedestrianTag) {
             SuddenSpeedChange(0);
@@ -144,6 +151,13 @@ void CarController::CheckForCarAhead() {
         engine::RaycastHit sideHit;
         if (engine::Physics::Raycast(origin + Vec3{side, 0, 0}, heading, emergency, traffic::kTrafficMask, sideHit))
             brakeFor(sideHit);
+    }
+
+    // A car that overtook through the oncoming lane goes back to its own side as soon as that
+    // side is free, instead of meeting the oncoming traffic head-on.
+    if (lineNumber < GameManager::minLineNumber && !isOvertakingACar && !isCarParking && CheckLineForOvertaking() == 1) {
+        ChangeLine(1, 0.5f);
+        return;
     }
 
     blockedThisFrame_ = blocked;
@@ -162,16 +176,30 @@ int CarController::CheckLineForOvertaking() {
     auto sideFree = [&](std::initializer_list<std::pair<Vec3, float>> rays) {
         for (auto& [direction, length] : rays) {
             engine::RaycastHit hit;
-            if (engine::Physics::Raycast(origin, direction.Normalized(), length, traffic::kTrafficMask, hit))
-                return !(hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag));
+            if (!engine::Physics::Raycast(origin, direction.Normalized(), length, traffic::kTrafficMask, hit)) continue;
+            if (!(hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag))) return true;
+            // A car meeting this one head-on in its own lane does not block the way out of it.
+            CarController* other = hit.gameObject->GetComponentInParent<CarController>();
+            bool headOnInLane = other && engine::Dot(other->transform()->forward(), f) < 0 &&
+                                std::fabs(other->transform()->position().x - t->position().x) < 1.5f;
+            if (!headOnInLane) return false;
         }
         return true;
     };
 
     bool leftConsidered = lineNumber > GameManager::minLineNumber ||
                           (lineNumber == 1 && isOppositeLaneAvailable && speedingDriver);
+    // Into the oncoming lane only when it is clear well ahead: the oncoming traffic closes fast.
+    bool intoOncoming = lineNumber <= GameManager::minLineNumber;
+    auto oncomingClear = [&]() {
+        engine::RaycastHit hit;
+        Vec3 side = origin - r * traffic::kLaneWidth;
+        return !(engine::Physics::Raycast(side, f, kOncomingLookAhead, traffic::kTrafficMask, hit) && hit.gameObject &&
+                 hit.gameObject->CompareTag(traffic::kCarTag));
+    };
     if (leftConsidered &&
-        sideFree({{f * -0.5f - r, 6}, {f * 0.5f - r, 6}, {f * 2 - r, 9}, {f * -2 - r, 9}, {-r, 6}}))
+        sideFree({{f * -0.5f - r, 6}, {f * 0.5f - r, 6}, {f * 2 - r, 9}, {f * -2 - r, 9}, {-r, 6}}) &&
+        (!intoOncoming || oncomingClear()))
         return -1;
     if (lineNumber < GameManager::maxLineNumber &&
         sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}))
@@ -218,6 +246,7 @@ engine::Coroutine CarController::SmoothSpeedChange(float speed, float time) {
     } else {
         finalSpeed = 0;
         destinationSpeed = 0;
+        speedInKMH = 0;
         if (isCarParking) carIsParked = true;
     }
     speedChangeHandle_ = 0;
