@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/gpu_textures.h"
 #include "platform/sdl/input_feed.h"
 #include "platform/sdl/palette.h"
 #include "platform/sdl/png_file.h"
@@ -43,17 +44,26 @@ Backend::Backend(const Window::Options& options) : window_(std::make_unique<Wind
         fonts_ = std::make_unique<FontSet>(*io.Fonts);
         if (!ImGui_ImplOpenGL3_Init("#version 330 core"))
             throw std::runtime_error("cannot set up the interface renderer");
-        world_ = std::make_unique<WorldRenderer>();
+        textures_ = std::make_unique<GpuTextures>();
+        world_ = std::make_unique<WorldRenderer>(*textures_);
     } catch (...) {
+        world_.reset();
+        textures_.reset();
         ImGui::DestroyContext(imgui_);
         throw;
     }
     painter_ = std::make_unique<UiPainter>(*fonts_);
+    painter_->SetTextureLookup([this](const std::string& name) -> std::optional<UiPainter::PaintTexture> {
+        const GpuTextures::Entry* e = textures_->Resolve(name);
+        if (!e) return std::nullopt;
+        return UiPainter::PaintTexture{reinterpret_cast<void*>(static_cast<intptr_t>(e->texture)), e->renderTarget};
+    });
 }
 
 Backend::~Backend() {
     painter_.reset();
     world_.reset();
+    textures_.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(imgui_);
     input_.reset();
@@ -163,6 +173,7 @@ void Backend::Render(float deltaSeconds) {
         window_->SetSwapInterval(std::clamp(swapInterval_, 0, 1));
     }
     int w = window_->drawableWidth(), h = window_->drawableHeight();
+    textures_->ForgetRemoved();
     world_->Render(w, h, palette::kNavy);
 
     ImGuiIO& io = ImGui::GetIO();

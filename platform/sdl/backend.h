@@ -16,6 +16,7 @@ struct ImGuiContext;
 namespace engine::sdl {
 
 class FontSet;
+class GpuTextures;
 class InputFeed;
 class UiPainter;
 class WorldRenderer;
@@ -56,6 +57,7 @@ public:
     void SaveScreenshot(const std::string& path) const;
 
     const WorldRenderer& worldRenderer() const { return *world_; }
+    GpuTextures& textures() { return *textures_; }
 
 private:
     void PaintQuitPrompt(ImDrawList& list, float width, float height);
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<InputFeed> input_;
     ImGuiContext* imgui_ = nullptr;
     std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<GpuTextures> textures_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiPainter> painter_;
     std::function<bool()> back_;
