@@ -21,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "traffic/CarSpawner.h"
 #include "traffic/GameManager.h"
+#include "traffic/vehicles/CarModel.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void CarController::Awake() {
 
     highlightEffect = gameObject()->GetComponentInChildren<engine::Outline>(true);
     rigidbody = GetComponent<engine::Rigidbody>();
+    model_ = GetComponent<CarModel>();
     SetUpLamps();
     SetUpSigns();
 }

@@ -9,10 +9,12 @@
 #include "platform/coroutine.h"
 #include "platform/object.h"
 
+class CarModel;
 class CarSpawner;
 class GameManager;
 
 namespace engine {
+struct RaycastHit;
 class Rigidbody;
 class Outline;
 class Text;
@@ -133,11 +135,16 @@ public:
     std::string StateName() const;
     bool IsWeaving() const { return drunkBoundsFixed_; }
 
+    // A ray on the traffic layer that never sees this car itself.
+    bool TrafficRay(engine::Vec3 origin, engine::Vec3 direction, float length, engine::RaycastHit& hit) const;
+
     // The speed fine for a measured excess over the base speed (0: none).
     static int SpeedingFineFor(float excessKmh);
 
 private:
     void MoveCar();
+    void SetTurnerLamps(bool left, bool right);
+    void UpdateBrakeLights();
     void StartPlannedStop();
     void SetUpLamps();
     void SetUpSigns();
@@ -153,6 +160,9 @@ private:
     engine::Coroutine TurnAroundSequence(engine::Ref<engine::GameObject> zone);
     engine::Coroutine ShakeSequence();
 
+    engine::Ref<CarModel> model_;  // the car's model, whose lamps light up
+    bool brakeLit_ = false;
+    float previousSpeed_ = 0;
     int carType_ = 1;
     bool waitingForGreen_ = false;
     bool driveOnPassingLane_ = false;

@@ -10,6 +10,7 @@
 #include "traffic/CarController.h"
 #include "traffic/GameManager.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/vehicles/CarModel.h"
 
 using engine::Vec3;
 
@@ -35,17 +36,31 @@ float DrivingLerpAngle(float from, float to, float t) {
     return from + (to - from) * std::clamp(t, 0.0f, 1.0f);
 }
 
-void DrivingShowLamps(std::vector<engine::Ref<engine::GameObject>>& lamps, bool on) {
-    for (auto& lamp : lamps)
-        if (lamp) lamp->SetActive(on);
-}
-
 }  // namespace
+
+bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine::RaycastHit& hit) const {
+    // A ray that starts on the car's own surface (a side ray of a car as wide as its offsets)
+    // would see the car itself: look on past it.
+    float travelled = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!engine::Physics::Raycast(origin, direction, length - travelled, traffic::kTrafficMask, hit)) return false;
+        if (!hit.gameObject || hit.gameObject->transform()->root() != transform()->root()) {
+            hit.distance += travelled;
+            return true;
+        }
+        float step = hit.distance + 0.01f;
+        travelled += step;
+        origin = origin + direction * step;
+        if (travelled >= length) return false;
+    }
+    return false;
+}
 
 void CarController::Update() {
     if (GameManager::gamePaused || GameManager::chaseEnded || turnAround || carIsParked) return;
     MoveCar();
     speedInKMH = finalSpeed * SpeedModifier();
+    UpdateBrakeLights();
     if (waitingForGreen()) return;
     if (!isCrossroadsMode) {
         if (!isOvertakingACar) CheckForCarAhead();
@@ -94,7 +109,7 @@ void CarController::CheckForCarAhead() {
     engine::RaycastHit hit;
     CarController* ahead = nullptr;
     float hitDistance = 0;
-    bool centreHit = engine::Physics::Raycast(origin, heading, longest, traffic::kTrafficMask, hit);
+    bool centreHit = TrafficRay(origin, heading, longest, hit);
     if (centreHit) {
         ahead = DrivingCarOf(hit);
         hitDistance = hit.distance;
@@ -149,7 +164,7 @@ void CarController::CheckForCarAhead() {
     if (centreHit && hitDistance <= emergency) brakeFor(hit);
     for (float side : {-kSideRayOffset, kSideRayOffset}) {
         engine::RaycastHit sideHit;
-        if (engine::Physics::Raycast(origin + Vec3{side, 0, 0}, heading, emergency, traffic::kTrafficMask, sideHit))
+        if (TrafficRay(origin + Vec3{side, 0, 0}, heading, emergency, sideHit))
             brakeFor(sideHit);
     }
 
@@ -161,6 +176,7 @@ void CarController::CheckForCarAhead() {
     }
 
     blockedThisFrame_ = blocked;
+
     if (!isCrossroadsMode && !blocked && !waitingForGreen() && !changingSpeed && finalSpeed != defaultSpeed)
         SmoothChangeSpeedController(defaultSpeed, 0.5f);
 }
@@ -176,7 +192,7 @@ int CarController::CheckLineForOvertaking() {
     auto sideFree = [&](std::initializer_list<std::pair<Vec3, float>> rays) {
         for (auto& [direction, length] : rays) {
             engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(origin, direction.Normalized(), length, traffic::kTrafficMask, hit)) continue;
+            if (!TrafficRay(origin, direction.Normalized(), length, hit)) continue;
             if (!(hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag))) return true;
             // A car meeting this one head-on in its own lane does not block the way out of it.
             CarController* other = hit.gameObject->GetComponentInParent<CarController>();
@@ -194,7 +210,7 @@ int CarController::CheckLineForOvertaking() {
     auto oncomingClear = [&]() {
         engine::RaycastHit hit;
         Vec3 side = origin - r * traffic::kLaneWidth;
-        return !(engine::Physics::Raycast(side, f, kOncomingLookAhead, traffic::kTrafficMask, hit) && hit.gameObject &&
+        return !(TrafficRay(side, f, kOncomingLookAhead, hit) && hit.gameObject &&
                  hit.gameObject->CompareTag(traffic::kCarTag));
     };
     if (leftConsidered &&
@@ -310,8 +326,7 @@ engine::Coroutine CarController::TurnersSequence(int moveOffset) {
     bool lit = true;
     float countdown = 1;
     for (;;) {
-        if (moveOffset >= 0) DrivingShowLamps(rightTurners, lit);
-        if (moveOffset <= 0) DrivingShowLamps(leftTurners, lit);
+        SetTurnerLamps(moveOffset <= 0 && lit, moveOffset >= 0 && lit);
         lit = !lit;
         co_await engine::Seconds(0.2f);
         if (!turnersEnabled) {
@@ -324,13 +339,36 @@ engine::Coroutine CarController::TurnersSequence(int moveOffset) {
     }
 }
 
+// A car model lights its lamps itself; lamps of a plain template are shown and hidden.
 void CarController::SwitchLights(bool enabled) {
+    if (model_) {
+        model_->SetHeadLights(enabled);
+        model_->SetTailLights(enabled);
+        return;
+    }
     for (auto& lamp : lights)
         if (lamp) lamp->SetActive(enabled);
 }
 
+void CarController::SetTurnerLamps(bool left, bool right) {
+    if (model_) {
+        model_->SetIndicators(left, right);
+        return;
+    }
+    for (auto& lamp : leftTurners)
+        if (lamp) lamp->SetActive(left);
+    for (auto& lamp : rightTurners)
+        if (lamp) lamp->SetActive(right);
+}
+
 void CarController::DisableTurners() {
-    for (auto* list : {&leftTurners, &rightTurners})
-        for (auto& lamp : *list)
-            if (lamp) lamp->SetActive(false);
+    SetTurnerLamps(false, false);
+}
+
+void CarController::UpdateBrakeLights() {
+    bool braking = finalSpeed < previousSpeed_ - 1e-4f || finalSpeed <= 0.01f;
+    previousSpeed_ = finalSpeed;
+    if (braking == brakeLit_ || !model_) return;
+    brakeLit_ = braking;
+    model_->SetBrakeLights(braking);
 }

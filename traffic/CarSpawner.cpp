@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
@@ -52,6 +54,28 @@ bool SpawnerTypeIn(int type, std::initializer_list<int> types) {
 }
 
 int SpawnerCarCounter = 0;
+
+// The traffic car of a prefab. The police cars of the traffic share their prefab names with the
+// player's patrol cars, whose templates are patrol cars; for them the traffic car's base takes
+// the same model, as the car templates compose it.
+std::shared_ptr<const engine::Template> SpawnerTrafficCar(const std::string& prefab) {
+    auto t = engine::Resources::LoadTemplate("Cars/" + prefab);
+    if (!t || t->root().value("tag", std::string()) == traffic::kCarTag) return t;
+    static std::map<std::string, std::shared_ptr<const engine::Template>> composed;
+    if (auto it = composed.find(prefab); it != composed.end()) return it->second;
+    auto base = engine::Resources::LoadTemplate("Cars/Car");
+    if (!base) return nullptr;
+    engine::json root = base->root();
+    root["name"] = prefab;
+    engine::json components = engine::json::array();
+    for (auto& c : t->root().value("components", engine::json::array()))
+        if (c.value("type", std::string()) == "CarModel") components.push_back(c);
+    for (auto& c : root.value("components", engine::json::array())) components.push_back(c);
+    root["components"] = components;
+    auto made = std::make_shared<const engine::Template>("Cars/" + prefab, root);
+    composed[prefab] = made;
+    return made;
+}
 
 }  // namespace
 
@@ -231,7 +255,7 @@ CarController* CarSpawner::SpawnCar() {
     if (id < 1 || static_cast<size_t>(id) > rows.size()) return nullptr;
     const DictTypes::cars& car = *rows[static_cast<size_t>(id - 1)];
 
-    auto carTemplate = engine::Resources::LoadTemplate("Cars/" + car.prefab);
+    auto carTemplate = SpawnerTrafficCar(car.prefab);
     if (!carTemplate) {
         engine::Log::Error("CarSpawner: no car template 'Cars/" + car.prefab + "'");
         return nullptr;

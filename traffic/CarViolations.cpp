@@ -27,9 +27,9 @@ constexpr int kViolationTrashCanFine = 39;
 constexpr float kUTurnDegreesPerSecond = 257.14285f;
 constexpr float kRightOfCar = 5;
 
-bool ViolationHitsCar(Vec3 origin, Vec3 direction, float length) {
+bool ViolationHitsCar(const CarController& car, Vec3 origin, Vec3 direction, float length) {
     engine::RaycastHit hit;
-    return engine::Physics::Raycast(origin, direction.Normalized(), length, traffic::kTrafficMask, hit) &&
+    return car.TrafficRay(origin, direction.Normalized(), length, hit) &&
            hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag);
 }
 
@@ -146,7 +146,7 @@ engine::Coroutine CarController::TurnAroundSequence(engine::Ref<engine::GameObje
     for (;;) {
         Vec3 origin = t->position() + Vec3::Up() * 0.5f;
         Vec3 f = t->forward(), r = t->right();
-        bool oncoming = ViolationHitsCar(origin, f - r, 6) || ViolationHitsCar(origin, f * 2 - r, 8);
+        bool oncoming = ViolationHitsCar(*this, origin, f - r, 6) || ViolationHitsCar(*this, origin, f * 2 - r, 8);
         if (oncoming) {
             t->set_position(t->position() + f * (finalSpeed * engine::Time::deltaTime));
         } else if (GameManager::trafficLightIsGreen) {

@@ -43,7 +43,9 @@ const bool carsConsoleRegistered = [] {
                             {"drunk", car->drunkDriver},
                             {"visible", car->violations},
                             {"hidden", car->hiddenViolations},
-                            {"state", car->StateName()}});
+                            {"state", car->StateName()},
+                            {"position", {std::round(car->transform()->position().x * 100) / 100,
+                                          std::round(car->transform()->position().z * 100) / 100}}});
         }
         return {{"cars", list}};
     });

@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/traffic/traffic_fixture.h"
+#include "traffic/vehicles/CarModel.h"
 
 namespace traffictest {
 namespace {
@@ -140,9 +141,10 @@ TEST_F(CarTest, LampsAreOnAtNightOnly) {
         GameManager::isDayLight = day;
         CarController* car = PlaceCar(kSedan, 1, 2, 0);
         Run(0.05f);
-        ASSERT_EQ(car->lights.size(), 2u);
-        for (auto& lamp : car->lights) EXPECT_EQ(lamp->activeSelf(), !day) << (day ? "day" : "night");
-        for (auto& lamp : car->leftTurners) EXPECT_FALSE(lamp->activeSelf());
+        EXPECT_EQ(car->lights.size(), 2u) << "head and tail lamps";
+        auto* model = car->GetComponent<CarModel>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->headLightsOn(), !day) << (day ? "day" : "night");
     }
 }
 

@@ -16,6 +16,7 @@ struct SoakResult {
     size_t most = 0;
     int seen = 0, lingering = 0, overlaps = 0;
     std::string firstOverlap;
+    std::string lingeringCars;  // the first few cars that stayed too long
 };
 
 class RoadSoak : public TrafficTest, public ::testing::WithParamInterface<std::string> {
@@ -31,7 +32,6 @@ SoakResult RoadSoak::RunSoak(const std::string& road) {
     SoakResult r;
     SceneManager::LoadSceneNow(road);
     std::map<int, double> bornAt;  // spawn order -> game time first seen
-    std::set<int> alive;
     size_t most = 0;
     int overlaps = 0, seen = 0;
     std::string firstOverlap;
@@ -40,12 +40,8 @@ SoakResult RoadSoak::RunSoak(const std::string& road) {
         Run(0.25f);
         auto cars = Cars();
         most = std::max(most, cars.size());
-        std::set<int> now;
-        for (CarController* car : cars) {
-            now.insert(car->spawnOrder);
+        for (CarController* car : cars)
             if (bornAt.emplace(car->spawnOrder, Time::time).second) ++seen;
-        }
-        alive = now;
         // Cars of one lane and direction, well clear of their spawner, never overlap.
         for (size_t i = 0; i < cars.size(); ++i)
             for (size_t j = i + 1; j < cars.size(); ++j) {
@@ -73,8 +69,13 @@ SoakResult RoadSoak::RunSoak(const std::string& road) {
     r.overlaps = overlaps;
     r.firstOverlap = firstOverlap;
     // Every car that came is gone again within three minutes (the road takes well under one).
-    for (int order : alive)
-        if (Time::time - bornAt[order] > 180) ++r.lingering;
+    for (CarController* car : Cars())
+        if (Time::time - bornAt[car->spawnOrder] > 180 && ++r.lingering <= 6) {
+            Vec3 p = car->transform()->position();
+            r.lingeringCars += car->gameObject()->name + " (" + car->StateName() + " at x " + std::to_string(p.x) +
+                               " z " + std::to_string(p.z) + ", lane " + std::to_string(car->lineNumber) +
+                               (car->driveOnPassingLane() ? " passing" : " oncoming") + ") ";
+        }
     return r;
 }
 
@@ -83,7 +84,7 @@ TEST_P(RoadSoak, TenMinutesKeepTheCarsBoundedAndRemoveThemAtTheEnds) {
     SoakResult r = RunSoak(GetParam());
     EXPECT_LE(r.most, 90u) << "the number of cars stays bounded";
     EXPECT_GT(r.seen, 100) << "traffic keeps coming";
-    EXPECT_EQ(r.lingering, 0);
+    EXPECT_EQ(r.lingering, 0) << r.lingeringCars;
 }
 
 // Known fault, not yet mended: lane changes through the blind spots of the side rays and cars

@@ -1,5 +1,5 @@
-// Set-up for the traffic tests: a fresh world, a content folder with the shipped scenes and
-// templates plus a plain car template for every car of the dictionary, a hub with the tuning
+// Set-up for the traffic tests: a fresh world, a content folder with the shipped scenes, car
+// models and templates, a hub with the tuning
 // table, the shipped dictionary and a progress database, and helpers that build roads and run
 // the game clock.
 #pragma once
@@ -48,12 +48,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         const fs::path shipped = ROADWATCH_CONTENT_DIR;
-        fs::create_directories(dir_ / "prefabs" / "Cars");
+        fs::create_directories(dir_ / "prefabs");
         fs::create_directories(dir_ / "scenes");
-        for (const char* sub : {"animations", "sounds", "data"})
+        for (const char* sub : {"animations", "sounds", "data", "vehicles"})
             if (fs::exists(shipped / sub)) fs::create_directory_symlink(shipped / sub, dir_ / sub);
         fs::create_directory_symlink(shipped / "prefabs" / "Road management", dir_ / "prefabs" / "Road management");
-        fs::create_symlink(shipped / "prefabs" / "Cars" / "Car.json", dir_ / "prefabs" / "Cars" / "Car.json");
+        fs::create_directory_symlink(shipped / "prefabs" / "Cars", dir_ / "prefabs" / "Cars");
         for (auto& entry : fs::directory_iterator(shipped / "scenes"))
             fs::create_symlink(entry.path(), dir_ / "scenes" / entry.path().filename());
         Paths::SetContent(dir_.string());
@@ -80,11 +80,6 @@ protected:
         global_->Metrics = metrics_.get();
         G::O = global_;
 
-        // Every car of the dictionary is the plain car with its four lamp groups.
-        for (auto& row : dictionary_->GetTableData<DictTypes::cars>())
-            std::ofstream(dir_ / "prefabs" / "Cars" / (row->prefab + ".json"))
-                << R"({"objects": [{"template": "Cars/Car", "children": [{"name": "HeadLights"}, )"
-                << R"({"name": "TailLights"}, {"name": "IndicatorLeft"}, {"name": "IndicatorRight"}]}]})";
     }
 
     void TearDown() override {
