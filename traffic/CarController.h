@@ -135,6 +135,8 @@ public:
     std::string StateName() const;
     bool IsWeaving() const { return drunkBoundsFixed_; }
 
+    // Where the car's rays start and its heading and right on the road.
+    void RayFrame(engine::Vec3& origin, engine::Vec3& forward, engine::Vec3& right) const;
     // A ray on the traffic layer that never sees this car itself.
     bool TrafficRay(engine::Vec3 origin, engine::Vec3 direction, float length, engine::RaycastHit& hit) const;
 

@@ -21,15 +21,23 @@ constexpr float kSideRayOffset = 0.9f;
 constexpr float kChangeLineTurn = 10;
 constexpr int kOncomingOvertakeFine = 49;
 constexpr float kOncomingLookAhead = 80;
+constexpr float kLaneGapAhead = 6;
+constexpr float kLaneGapBehind = 4;
+constexpr float kLaneChangeSeconds = 0.5f;  // an overtaking lane change
+constexpr float kLaneGapSpread = 0.7f;
 
 CarController* DrivingCarOf(const engine::RaycastHit& hit) {
     if (!hit.gameObject || !hit.gameObject->CompareTag(traffic::kCarTag)) return nullptr;
     return hit.gameObject->GetComponentInParent<CarController>();
 }
 
+bool DrivingHeadOn(const CarController& self, const CarController& other) {
+    return engine::Dot(self.transform()->forward(), other.transform()->forward()) < 0;
+}
+
 // The speed of a car ahead as seen by the car behind: a car that comes head-on counts as standing.
 float DrivingSpeedAhead(const CarController& self, const CarController& ahead) {
-    return engine::Dot(self.transform()->forward(), ahead.transform()->forward()) < 0 ? 0.0f : ahead.finalSpeed;
+    return DrivingHeadOn(self, ahead) ? 0.0f : ahead.finalSpeed;
 }
 
 float DrivingLerpAngle(float from, float to, float t) {
@@ -37,6 +45,15 @@ float DrivingLerpAngle(float from, float to, float t) {
 }
 
 }  // namespace
+
+void CarController::RayFrame(Vec3& origin, Vec3& forward, Vec3& right) const {
+    // The car's own pose on the road: a shake or a tilt does not point its rays into the ground.
+    Vec3 p = transform()->position();
+    origin = {p.x, defaultYPos + kRayHeight, p.z};
+    Vec3 f = transform()->forward();
+    forward = Vec3{f.x, 0, f.z}.Normalized();
+    right = {forward.z, 0, -forward.x};
+}
 
 bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine::RaycastHit& hit) const {
     // A ray that starts on the car's own surface (a side ray of a car as wide as its offsets)
@@ -96,9 +113,8 @@ void CarController::MoveCar() {
 }
 
 void CarController::CheckForCarAhead() {
-    engine::Transform* t = transform();
-    Vec3 origin = t->position() + Vec3::Up() * kRayHeight;
-    Vec3 heading = t->forward();
+    Vec3 origin, heading, rightward;
+    RayFrame(origin, heading, rightward);
     bool blocked = false;
 
     // One ray along the heading answers the overtaking look-ahead, the following distance and
@@ -131,6 +147,10 @@ void CarController::CheckForCarAhead() {
         if (aheadSpeed <= 0) {
             if (!isCarParking) turnersEnabled = false;
             SmoothChangeSpeedController(0, 0.5f);
+            // A car meeting another head-on steers round it where a lane is free, rather than
+            // both waiting for ever.
+            if (DrivingHeadOn(*this, *ahead) && !isCarParking)
+                if (int side = CheckLineForOvertaking(); side != 0) ChangeLine(side, kLaneChangeSeconds);
         } else {
             int side = 0;
             if (!triedToOvertakeACar) {
@@ -185,8 +205,8 @@ int CarController::CheckLineForOvertaking() {
     if (GameManager::chaseStarting) return 0;
     if (chaseMode && !chaseModeViolator()) return 0;
     engine::Transform* t = transform();
-    Vec3 origin = t->position() + Vec3::Up() * kRayHeight;
-    Vec3 f = t->forward(), r = t->right();
+    Vec3 origin, f, r;
+    RayFrame(origin, f, r);
 
     // The side is free when no ray hits, or the first ray that hits something hits no car.
     auto sideFree = [&](std::initializer_list<std::pair<Vec3, float>> rays) {
@@ -205,20 +225,33 @@ int CarController::CheckLineForOvertaking() {
 
     bool leftConsidered = lineNumber > GameManager::minLineNumber ||
                           (lineNumber == 1 && isOppositeLaneAvailable && speedingDriver);
-    // Into the oncoming lane only when it is clear well ahead: the oncoming traffic closes fast.
-    bool intoOncoming = lineNumber <= GameManager::minLineNumber;
-    auto oncomingClear = [&]() {
+    // The side rays leave gaps beside the car's nose and tail: the target lane is also looked
+    // along, so that a car never merges onto one just ahead of or behind it. Into the oncoming
+    // lane it looks far ahead, since the oncoming traffic closes fast.
+    // A weaving driver measures from the middle of its sway, and the target lane is looked
+    // along its middle and near both its sides.
+    Vec3 laneOrigin = origin;
+    if (drunkBoundsFixed_) laneOrigin.x = drunkDefaultPosition;
+    auto laneGapFree = [&](float side, float ahead) {
         engine::RaycastHit hit;
-        Vec3 side = origin - r * traffic::kLaneWidth;
-        return !(TrafficRay(side, f, kOncomingLookAhead, hit) && hit.gameObject &&
-                 hit.gameObject->CompareTag(traffic::kCarTag));
+        for (float offset : {0.0f, -kLaneGapSpread, kLaneGapSpread}) {
+            Vec3 beside = laneOrigin + r * (side * traffic::kLaneWidth + offset);
+            auto carOn = [&](Vec3 direction, float length) {
+                return TrafficRay(beside, direction, length, hit) && hit.gameObject &&
+                       hit.gameObject->CompareTag(traffic::kCarTag);
+            };
+            if (carOn(f, ahead) || carOn(-f, carLength / 2 + kLaneGapBehind)) return false;
+        }
+        return true;
     };
+    float aheadInLane = carLength / 2 + kLaneGapAhead + finalSpeed * kLaneChangeSeconds;
+    bool intoOncoming = lineNumber <= GameManager::minLineNumber;
     if (leftConsidered &&
         sideFree({{f * -0.5f - r, 6}, {f * 0.5f - r, 6}, {f * 2 - r, 9}, {f * -2 - r, 9}, {-r, 6}}) &&
-        (!intoOncoming || oncomingClear()))
+        laneGapFree(-1, intoOncoming ? kOncomingLookAhead : aheadInLane))
         return -1;
     if (lineNumber < GameManager::maxLineNumber &&
-        sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}))
+        sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}) && laneGapFree(1, aheadInLane))
         return 1;
     return 0;
 }

@@ -26,6 +26,8 @@ constexpr int kViolationDropOffFine = 38;
 constexpr int kViolationTrashCanFine = 39;
 constexpr float kUTurnDegreesPerSecond = 257.14285f;
 constexpr float kRightOfCar = 5;
+constexpr float kUTurnExitBehind = 8;
+constexpr float kUTurnExitAhead = 16;
 
 bool ViolationHitsCar(const CarController& car, Vec3 origin, Vec3 direction, float length) {
     engine::RaycastHit hit;
@@ -144,9 +146,15 @@ engine::Coroutine CarController::TurnAroundSequence(engine::Ref<engine::GameObje
     turnAround = true;
     engine::Transform* t = transform();
     for (;;) {
-        Vec3 origin = t->position() + Vec3::Up() * 0.5f;
-        Vec3 f = t->forward(), r = t->right();
+        Vec3 origin, f, r;
+        RayFrame(origin, f, r);
         bool oncoming = ViolationHitsCar(*this, origin, f - r, 6) || ViolationHitsCar(*this, origin, f * 2 - r, 8);
+        // The car comes out on the other lane about where it turns: that stretch must be clear too.
+        if (!oncoming && zone)
+            if (engine::Transform* opposite = zone->transform()->Find("Opposite Lane")) {
+                Vec3 exit{opposite->position().x, origin.y, origin.z};
+                oncoming = ViolationHitsCar(*this, exit - f * kUTurnExitBehind, f, kUTurnExitBehind + kUTurnExitAhead);
+            }
         if (oncoming) {
             t->set_position(t->position() + f * (finalSpeed * engine::Time::deltaTime));
         } else if (GameManager::trafficLightIsGreen) {
