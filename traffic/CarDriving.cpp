@@ -190,7 +190,8 @@ void CarController::CheckForCarAhead() {
 
     // A car that overtook through the oncoming lane goes back to its own side as soon as that
     // side is free, instead of meeting the oncoming traffic head-on.
-    if (lineNumber < GameManager::minLineNumber && !isOvertakingACar && !isCarParking && CheckLineForOvertaking() == 1) {
+    if (lineNumber < GameManager::minLineNumber && !isOvertakingACar && !isCarParking && !isCrossroadsMode &&
+        CheckLineForOvertaking() == 1) {
         ChangeLine(1, 0.5f);
         return;
     }
@@ -313,6 +314,7 @@ void CarController::StartCar() {
 }
 
 void CarController::ChangeLine(int moveOffset, float timeToChange) {
+    if (isOvertakingACar) return;  // one lane change at a time
     StartCoroutine(ChangeLineSequence(moveOffset, timeToChange));
 }
 
@@ -322,7 +324,9 @@ engine::Coroutine CarController::ChangeLineSequence(int moveOffset, float timeTo
     isOvertakingACar = true;
     engine::Transform* t = transform();
     float startX = t->position().x;
-    float targetX = startX + t->right().x * static_cast<float>(moveOffset) * traffic::kLaneWidth;
+    // A weaving driver changes from the middle of its sway, so it ends in the middle of a lane.
+    float fromX = drunkBoundsFixed_ ? drunkDefaultPosition : startX;
+    float targetX = fromX + t->right().x * static_cast<float>(moveOffset) * traffic::kLaneWidth;
     float h0 = t->localEulerAngles().y;
     float h1 = h0 + static_cast<float>(moveOffset) * kChangeLineTurn;
     if (speedingDriver && lineNumber == 1 && moveOffset < 0) AddViolation(kOncomingOvertakeFine, false);

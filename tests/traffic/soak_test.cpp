@@ -87,9 +87,10 @@ TEST_P(RoadSoak, TenMinutesKeepTheCarsBoundedAndRemoveThemAtTheEnds) {
     EXPECT_EQ(r.lingering, 0) << r.lingeringCars;
 }
 
-// Known fault, not yet mended: lane changes through the blind spots of the side rays and cars
-// cutting in after an overtake still leave a few pairs overlapping for a while on every road
-// but the country road (the first pair is printed). Enable once the driving closes them.
+// Known fault, not yet mended: a drunk driver that changes lanes while weaving, and a U-turn
+// that ends just ahead of a car, still leave a pair of cars overlapping for a moment on the town
+// street and the ring road (the first pair is printed); the other roads keep clear. Enable once
+// the driving closes them.
 TEST_P(RoadSoak, DISABLED_NoTwoCarsOfALaneOverlap) {
     SoakResult r = RunSoak(GetParam());
     EXPECT_EQ(r.overlaps, 0) << r.firstOverlap;
