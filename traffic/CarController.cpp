@@ -3,6 +3,7 @@
 // doing, and its registration for scenes and the console.
 #include "traffic/CarController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -41,7 +42,20 @@ float CarController::SpeedModifier() const {
     return G::O && G::O->Settings ? G::O->Settings->speedMod : 6;
 }
 
+std::vector<engine::Ref<CarController>>& CarController::Registry() {
+    static std::vector<engine::Ref<CarController>> cars;
+    return cars;
+}
+
+int CarController::LiveCount() {
+    auto& cars = Registry();
+    cars.erase(std::remove_if(cars.begin(), cars.end(), [](const engine::Ref<CarController>& c) { return !c; }),
+               cars.end());
+    return static_cast<int>(cars.size());
+}
+
 void CarController::Awake() {
+    Registry().emplace_back(this);
     gameManager = engine::World::Current().FindObjectOfType<GameManager>();
     defaultYRotation = transform()->localEulerAngles().y;
     defaultYPos = transform()->position().y;
@@ -81,6 +95,10 @@ void CarController::SetUpLamps() {
     DisableTurners();
 }
 
+void CarController::ShowSignCanvas() {
+    if (signCanvas_ && !signCanvas_->activeSelf()) signCanvas_->SetActive(true);
+}
+
 void CarController::SetUpSigns() {
     if (engine::Transform* t = transform()->Find("Fines/Signs/Sign1")) {
         fine1 = t->gameObject();
@@ -95,6 +113,10 @@ void CarController::SetUpSigns() {
         tutorialHand = t->gameObject();
         tutorialHand->SetActive(false);
         if (GameManager::tutorialStep == 1 && engine::Random::RangeInclusive(1, 2) == 1) tutorialHand->SetActive(true);
+    }
+    if (engine::Transform* t = transform()->Find("Fines")) {
+        signCanvas_ = t->gameObject();
+        if (!tutorialHand || !tutorialHand->activeSelf()) signCanvas_->SetActive(false);
     }
 }
 

@@ -101,6 +101,9 @@ public:
     // The order in which the spawners made the cars, for the console's car list.
     int spawnOrder = 0;
 
+    // How many traffic cars exist now.
+    static int LiveCount();
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -150,6 +153,8 @@ private:
     void StartPlannedStop();
     void SetUpLamps();
     void SetUpSigns();
+    // The sign canvas is drawn (and laid out) only while it shows something.
+    void ShowSignCanvas();
     void SetUpBaseSpeed();
     void SetUpCruisingSpeed();
     float SpeedModifier() const;
@@ -162,9 +167,11 @@ private:
     engine::Coroutine TurnAroundSequence(engine::Ref<engine::GameObject> zone);
     engine::Coroutine ShakeSequence();
 
+    engine::Ref<engine::GameObject> signCanvas_;
     engine::Ref<CarModel> model_;  // the car's model, whose lamps light up
     bool brakeLit_ = false;
     float previousSpeed_ = 0;
+    static std::vector<engine::Ref<CarController>>& Registry();
     int carType_ = 1;
     bool waitingForGreen_ = false;
     bool driveOnPassingLane_ = false;

@@ -63,6 +63,7 @@ void CarController::AddViolation(int fineID, bool isHidden) {
 void CarController::SetSpecificFine(int fineID) {
     if (!fine2 || fine2->activeSelf()) return;
     fine2->SetActive(true);
+    ShowSignCanvas();
     if (!G::O || !G::O->Dictionary) return;
     bool exists = false;
     auto row = G::O->Dictionary->GetRowData<DictTypes::fines>(fineID, exists);
@@ -74,6 +75,7 @@ void CarController::SetSpecificFine(int fineID) {
 void CarController::ShowSpeeding() {
     if (fine1) {
         fine1->SetActive(true);
+        ShowSignCanvas();
         if (fine1Val) fine1Val->text = std::to_string(static_cast<int>(std::ceil(speedInKMH)));
     }
     int fine = SpeedingFineFor(speedInKMH - defaultLevelSpeedInKMH);
