@@ -68,8 +68,15 @@ void CarController::SetSpecificFine(int fineID) {
     bool exists = false;
     auto row = G::O->Dictionary->GetRowData<DictTypes::fines>(fineID, exists);
     if (!exists || !row) return;
+    engine::Transform* glyph = fine2->transform()->Find("Glyph");
     if (engine::Transform* icon = fine2->transform()->Find("Fine"))
-        if (auto* image = icon->gameObject()->GetComponent<engine::Image>()) image->sprite = "Fines/" + row->pic;
+        if (auto* image = icon->gameObject()->GetComponent<engine::Image>()) {
+            image->sprite = "Fines/" + row->pic;
+            // Without the violation's picture the sign shows the warning glyph instead.
+            bool pictured = image->FindSprite() != nullptr;
+            icon->gameObject()->SetActive(pictured);
+            if (glyph) glyph->gameObject()->SetActive(!pictured);
+        }
 }
 
 void CarController::ShowSpeeding() {

@@ -18,17 +18,18 @@ struct PropStandIn {
     const char* color;
 };
 
-// Plain blocks of each kind's size and colour, shown until the roadside prop models exist.
+// Plain blocks of each kind's size and colour, shown until the roadside prop models exist. A prop
+// faces the road along its local z, so long props run along their local x.
 const std::map<std::string, PropStandIn>& PropStandIns() {
     static const std::map<std::string, PropStandIn> standIns{
         {"tree", {{2.2f, 5.0f, 2.2f}, "#3F6B48"}},       {"bush", {{1.6f, 1.0f, 1.6f}, "#4E7A5B"}},
         {"house", {{8.0f, 6.5f, 7.0f}, "#C9B79C"}},      {"shop", {{9.0f, 4.5f, 7.0f}, "#7E8DA0"}},
-        {"lamp_post", {{0.25f, 6.0f, 0.25f}, "#5A6070"}}, {"fence", {{0.12f, 1.1f, 6.0f}, "#D8C3A5"}},
-        {"bench", {{0.6f, 0.5f, 1.8f}, "#9A7650"}},      {"bus_stop", {{1.4f, 2.6f, 3.2f}, "#7E8DA0"}},
-        {"trash_can", {{0.6f, 1.0f, 0.6f}, "#5A6070"}},  {"guard_rail", {{0.2f, 0.8f, 6.0f}, "#9AA3B5"}},
-        {"billboard", {{0.3f, 3.0f, 5.0f}, "#2F6DB5"}},  {"noise_wall", {{0.4f, 3.5f, 10.0f}, "#7E8DA0"}},
-        {"cone", {{0.4f, 0.7f, 0.4f}, "#E7803A"}},       {"field", {{12.0f, 0.06f, 18.0f}, "#C9B45A"}},
-        {"wall", {{0.4f, 1.6f, 10.0f}, "#D8C3A5"}},      {"gantry", {{0.5f, 7.0f, 0.5f}, "#2F6DB5"}},
+        {"lamp_post", {{0.25f, 6.0f, 0.25f}, "#5A6070"}}, {"fence", {{6.0f, 1.1f, 0.12f}, "#D8C3A5"}},
+        {"bench", {{1.8f, 0.5f, 0.6f}, "#9A7650"}},      {"bus_stop", {{3.2f, 2.6f, 1.4f}, "#7E8DA0"}},
+        {"trash_can", {{0.6f, 1.0f, 0.6f}, "#5A6070"}},  {"guard_rail", {{6.0f, 0.8f, 0.2f}, "#9AA3B5"}},
+        {"billboard", {{5.0f, 3.0f, 0.3f}, "#2F6DB5"}},  {"noise_wall", {{10.0f, 3.5f, 0.4f}, "#7E8DA0"}},
+        {"cone", {{0.4f, 0.7f, 0.4f}, "#E7803A"}},       {"field", {{18.0f, 0.06f, 12.0f}, "#C9B45A"}},
+        {"wall", {{10.0f, 1.6f, 0.4f}, "#D8C3A5"}},      {"gantry", {{0.5f, 7.0f, 0.5f}, "#2F6DB5"}},
     };
     return standIns;
 }
