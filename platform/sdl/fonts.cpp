@@ -5,7 +5,10 @@
 #include <imgui_freetype.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace engine::sdl {
 namespace {
@@ -13,7 +16,16 @@ namespace {
 // Latin with Latin-1 and Extended-A, Cyrillic, punctuation, currency and letter-like signs.
 const ImWchar kTextRanges[] = {0x0020, 0x017F, 0x0400, 0x045F, 0x0490, 0x0491, 0x2010, 0x2027, 0x2030, 0x203A,
                                0x20A0, 0x20BF, 0x2116, 0x2122, 0x2190, 0x2193, 0x2713, 0x2717, 0};
-const ImWchar kIconRanges[] = {0xF000, 0xF372, 0};
+// The largest size each face is baked at: oblique only to 40 px.
+constexpr float kLargestSize[3] = {80, 80, 40};
+
+// The icon list as glyph ranges of one code point each.
+std::vector<ImWchar> IconRanges() {
+    std::vector<ImWchar> ranges;
+    for (unsigned icon : FontSet::kIcons) ranges.insert(ranges.end(), {ImWchar(icon), ImWchar(icon)});
+    ranges.push_back(0);
+    return ranges;
+}
 
 }  // namespace
 
@@ -27,6 +39,19 @@ std::string FontSet::FindFontFile(const std::string& fileName) {
                              " not found (install fonts-dejavu-core and fonts-fork-awesome)");
 }
 
+namespace {
+
+// A font file read once, for every size baked from it (the atlas does not copy or own it).
+std::vector<char> ReadFontFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && !in) throw std::runtime_error("cannot read font " + path);
+    if (data.empty()) throw std::runtime_error("cannot load font " + path);
+    return data;
+}
+
+}  // namespace
+
 FontSet::FontSet(ImFontAtlas& atlas) {
     atlas.Clear();
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
@@ -35,13 +60,18 @@ FontSet::FontSet(ImFontAtlas& atlas) {
     const std::string files[3] = {FindFontFile("DejaVuSans.ttf"), FindFontFile("DejaVuSans-Bold.ttf"),
                                   FindFontFile("DejaVuSans-Oblique.ttf")};
     const std::string icons = FindFontFile("forkawesome-webfont.ttf");
+    std::vector<char> faceData[3] = {ReadFontFile(files[0]), ReadFontFile(files[1]), ReadFontFile(files[2])};
+    std::vector<char> iconData = ReadFontFile(icons);
+    static const std::vector<ImWchar> iconRanges = IconRanges();  // the atlas keeps the pointer
     for (size_t face = 0; face < 3; ++face) {
         for (size_t s = 0; s < kBakedSizes.size(); ++s) {
+            if (kBakedSizes[s] > kLargestSize[face]) continue;
             ImFontConfig config;
             config.OversampleH = 1;
             config.OversampleV = 1;
-            ImFont* font =
-                atlas.AddFontFromFileTTF(files[face].c_str(), kBakedSizes[s], &config, kTextRanges);
+            config.FontDataOwnedByAtlas = false;
+            ImFont* font = atlas.AddFontFromMemoryTTF(faceData[face].data(), static_cast<int>(faceData[face].size()),
+                                                      kBakedSizes[s], &config, kTextRanges);
             if (!font) throw std::runtime_error("cannot load font " + files[face]);
             if (face == 0) {
                 ImFontConfig merge;
@@ -50,13 +80,17 @@ FontSet::FontSet(ImFontAtlas& atlas) {
                 merge.OversampleV = 1;
                 merge.GlyphMinAdvanceX = kBakedSizes[s];
                 merge.GlyphOffset.y = kBakedSizes[s] * 0.05f;
-                if (!atlas.AddFontFromFileTTF(icons.c_str(), kBakedSizes[s] * 0.9f, &merge, kIconRanges))
+                merge.FontDataOwnedByAtlas = false;
+                if (!atlas.AddFontFromMemoryTTF(iconData.data(), static_cast<int>(iconData.size()),
+                                                kBakedSizes[s] * 0.9f, &merge, iconRanges.data()))
                     throw std::runtime_error("cannot load font " + icons);
             }
             fonts_[face][s] = font;
         }
     }
     if (!atlas.Build()) throw std::runtime_error("cannot bake the interface fonts");
+    // The baked glyphs are all the painter needs: the font files and their settings go.
+    atlas.ClearInputData();
     ImFont* reference = fonts_[0][1];
     ascent_ = reference->Ascent / reference->FontSize;
     lineHeight_ = (reference->Ascent - reference->Descent) / reference->FontSize;
@@ -64,9 +98,13 @@ FontSet::FontSet(ImFontAtlas& atlas) {
 
 ImFont* FontSet::Pick(Face face, float pixelSize) const {
     const auto& sizes = fonts_[static_cast<size_t>(face)];
-    for (size_t s = 0; s < kBakedSizes.size(); ++s)
-        if (pixelSize <= kBakedSizes[s] * 1.1f) return sizes[s];
-    return sizes.back();
+    ImFont* largest = nullptr;
+    for (size_t s = 0; s < kBakedSizes.size(); ++s) {
+        if (!sizes[s]) continue;
+        largest = sizes[s];
+        if (pixelSize <= kBakedSizes[s] * 1.1f) break;
+    }
+    return largest;
 }
 
 ImFont* FontSet::ForGlyph(ImFont* preferred, unsigned codepoint) const {

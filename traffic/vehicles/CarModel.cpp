@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/reflection.h"
 #include "platform/render/light.h"
@@ -45,7 +46,9 @@ void SwitchPointLight(Transform* lamp, bool on) {
 void CarModel::SetModel(const std::string& prefab) {
     VehicleRecipes::Get(prefab);  // an unknown model is an error here, with its name
     model_ = prefab;
-    if (built_) Build();
+    // A live model (made by code, or already built) is rebuilt at once; one being loaded is
+    // built at its Awake.
+    if (built_ || isActiveAndEnabled()) Build();
 }
 
 Color CarModel::color() const {

@@ -65,12 +65,12 @@ void BuildVan(VehicleBuild& b) {
     float windowZ = windows ? (bodyFront + rear) * 0.5f + 0.05f : bodyFront - 0.6f;
     b.parts.Box("SideWindows", {0, (glassBottom + top - 0.12f) * 0.5f, windowZ},
                 {b.W + 0.02f, top - 0.12f - glassBottom, windowLength}, P::Glass);
-    b.parts.Box("RoofCap", {0, top + 0.03f, (bodyFront + rear) * 0.5f}, {b.W * 0.88f, 0.06f, (bodyFront - rear) * 0.9f},
+    b.parts.Box("RoofCap", {0, top + 0.03f, (bodyFront + rear) * 0.5f}, {b.W * 0.7f, 0.06f, (bodyFront - rear) * 0.75f},
                 P::RoofCap);
     b.roofY = b.H;
     b.roofZ = (bodyFront + rear) * 0.5f;
-    b.roofLength = (bodyFront - rear) * 0.9f;
-    b.roofWidth = b.W * 0.88f;
+    b.roofLength = (bodyFront - rear) * 0.75f;
+    b.roofWidth = b.W * 0.7f;
     b.beltY = belt - 0.12f;
     b.beltZ = -noseLength * 0.5f;
     b.beltLength = b.L - noseLength - 0.2f;
@@ -192,11 +192,12 @@ void BuildBus(VehicleBuild& b) {
                  glassTop - glassBottom, Facing::Back, P::Glass);
     b.parts.Quad("Door", {b.W * 0.5f + 0.02f, (bottom + glassTop) * 0.5f, front - 1.3f}, 1.1f,
                  glassTop - bottom - 0.1f, Facing::Right, P::Glass);
-    b.parts.Box("RoofCap", {0, top + 0.04f, 0}, {b.W * 0.86f, 0.08f, b.L * 0.9f}, P::RoofCap);
+    // A roof cap in the middle leaves the livery showing around it from above.
+    b.parts.Box("RoofCap", {0, top + 0.04f, -0.3f}, {b.W * 0.6f, 0.08f, b.L * 0.7f}, P::RoofCap);
     b.roofY = b.H;
     b.roofZ = 0;
-    b.roofLength = b.L * 0.9f;
-    b.roofWidth = b.W * 0.86f;
+    b.roofLength = b.L * 0.7f;
+    b.roofWidth = b.W * 0.6f;
     b.beltY = glassBottom - 0.2f;
     b.beltZ = 0;
     b.beltLength = b.L * 0.9f;

@@ -21,6 +21,7 @@ struct SaloonShape {
     float cabinWidth = 0.86f;   // of the body's width
     float axleInset = 1.15f;    // axle from the body's end, in wheel diameters
     float roofCap = 0.06f;      // roof cap thickness
+    float pillarAt = -0.02f;    // the middle pillar, from the cabin's centre in cabin lengths
 };
 
 // The common body; returns nothing, leaves the roof and belt for the fittings.
@@ -40,6 +41,9 @@ void BuildSaloon(VehicleBuild& b, const SaloonShape& s) {
                   {cabinWidth, cabinTop - cabinBottom, cabinLength}, P::Glass);
     b.parts.Box("RoofCap", {0, cabinTop + s.roofCap * 0.5f, (cf + cr) * 0.5f},
                 {cabinWidth * 0.9f, s.roofCap, cabinLength * 0.86f}, P::RoofCap);
+    // The middle pillar parts the side glass into front and rear windows.
+    b.parts.Box("PaintPillar", {0, (belt + cabinTop) * 0.5f, (cf + cr) * 0.5f + cabinLength * s.pillarAt},
+                {cabinWidth + 0.02f, cabinTop - belt, 0.14f}, b.paint());
 
     b.roofY = b.H;
     b.roofZ = (cf + cr) * 0.5f;
@@ -144,10 +148,11 @@ void BuildLimousine(VehicleBuild& b) {
     s.cabinFront = 0.28f;
     s.cabinRear = 0.80f;
     s.axleInset = 1.3f;
+    s.pillarAt = 0.2f;
     BuildSaloon(b, s);
-    // The partition pillar between the driver's and the passengers' glass.
-    b.parts.Box("PaintPillar", {0, b.H * 0.79f, b.L * 0.5f - b.L * 0.42f}, {b.W * 0.88f, b.H * 0.36f, 0.22f},
-                b.paint());
+    // A second pillar behind the chauffeur: the long passenger room has its own windows.
+    b.parts.Box("PaintPillar", {0, b.H * 0.79f, b.roofZ - b.roofLength * 0.25f},
+                {b.W * 0.88f, b.H * 0.36f, 0.18f}, b.paint());
 }
 
 void BuildSportsCoupe(VehicleBuild& b) {
