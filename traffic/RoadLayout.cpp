@@ -331,7 +331,7 @@ void RoadLayout::BuildZones(engine::Transform* parent) {
             float x = side > 0 ? RightEdge() + 0.9f : LeftEdge() - 0.9f;
             float z = side > 0 ? trashCans[i] : -trashCans[i];
             engine::GameObject* can = traffic::PlaceRoadProp("trash_can", {x, look.edgeKind == "kerb" ? look.kerbHeight : 0, z},
-                                                             side > 0 ? -90.0f : 90.0f, zones);
+                                                             side > 0, 0, zones);
             can->name = "Trash Can";
             can->tag = traffic::kTrashCanTag;
             auto* box = can->AddComponent<engine::BoxCollider>();
@@ -350,19 +350,22 @@ void RoadLayout::BuildProps(engine::Transform* parent) {
     int index = 0;
     auto row = [&](const RoadPropRow& r) {
         if (r.every <= 0) return;
+        // Fences, rails and walls run on from one to the next.
+        bool continuous = r.kind == "fence" || r.kind == "guard_rail" || r.kind == "noise_wall" || r.kind == "wall";
+        float longProp = continuous ? r.every : 0;
         for (float z = r.from; z <= r.to + 1e-3f; z += r.every) {
             ++index;
             float dz = LayoutJitter(index, r.jitter);
             if (r.side != "left")
-                traffic::PlaceRoadProp(r.kind, {RightEdge() + r.offset, lift, z + dz}, -90, props0);
+                traffic::PlaceRoadProp(r.kind, {RightEdge() + r.offset, lift, z + dz}, true, longProp, props0);
             if (r.side != "right")
-                traffic::PlaceRoadProp(r.kind, {LeftEdge() - r.offset, lift, z - dz}, 90, props0);
+                traffic::PlaceRoadProp(r.kind, {LeftEdge() - r.offset, lift, z - dz}, false, longProp, props0);
         }
     };
     for (const RoadPropRow& r : props) row(r);
     if (medianWidth > 2)
         for (float z = -length / 2; z <= length / 2; z += 16)
-            traffic::PlaceRoadProp("tree", {0, 0.12f, z}, 0, props0);
+            traffic::PlaceRoadProp("tree", {0, 0.12f, z}, true, 0, props0);
 }
 
 void RoadLayout::BuildSpots(engine::Transform* parent) {
@@ -386,13 +389,13 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
         int n = 0;
         for (float z = -length / 2; z <= length / 2; z += lampEvery, ++n) {
             spot("Lamp", {RightEdge() + 0.6f, 0, z}, -90);
-            traffic::PlaceRoadProp("lamp_post", {RightEdge() + 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z}, -90,
-                                   spots0);
+            traffic::PlaceRoadProp("lamp_post", {RightEdge() + 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z}, true,
+                                   0, spots0);
             if (OncomingLaneCount() > 0) {
                 spot("Lamp", {LeftEdge() - 0.6f, 0, z + lampEvery / 2}, 90);
                 traffic::PlaceRoadProp("lamp_post",
                                        {LeftEdge() - 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z + lampEvery / 2},
-                                       90, spots0);
+                                       false, 0, spots0);
             }
         }
     }

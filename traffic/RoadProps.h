@@ -15,9 +15,11 @@ class Mesh;
 
 namespace traffic {
 
-// Places a roadside prop of `kind` ("tree", "house", "lamp_post", ...) standing at `position`,
-// turned by `yaw` degrees, under `parent`.
-engine::GameObject* PlaceRoadProp(const std::string& kind, engine::Vec3 position, float yaw, engine::Transform* parent);
+// Places a roadside prop of `kind` (a RoadProp kind, "field" or "wall") standing at `position`
+// under `parent`, turned to face the road from its right (+x) or left side; long props run
+// `length` along the road (0: their own length).
+engine::GameObject* PlaceRoadProp(const std::string& kind, engine::Vec3 position, bool rightSide, float length,
+                                  engine::Transform* parent);
 
 // Adds a box of `size` centred on `centre` to `mesh`.
 void AppendBox(engine::Mesh& mesh, engine::Vec3 centre, engine::Vec3 size);
