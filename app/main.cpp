@@ -8,6 +8,8 @@
 #include "app/startup_clock.h"
 #include "app/windowed_run.h"
 #include "platform/device.h"
+#include "platform/scene_file.h"
+#include "platform/scene_manager.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -42,6 +44,13 @@ int main(int argc, char** argv) {
     try {
         GameRunner::Configure(options);
         GameRunner::StartUp();
+        if (!options.scene.empty()) {
+            if (!engine::SceneFiles::Exists(options.scene)) {
+                std::cerr << "roadwatch: no scene named '" << options.scene << "'\n";
+                return 2;
+            }
+            engine::SceneManager::LoadSceneNow(options.scene);
+        }
     } catch (const std::exception& e) {
         std::cerr << "roadwatch: start-up failed: " << e.what() << "\n";
         return 1;

@@ -1,0 +1,411 @@
+// The traffic car's driving: moving along its heading, keeping its speed, following and braking
+// for what is ahead on the traffic layer, lane changes with the indicators blinking.
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/Global.h"
+#include "platform/clock.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "traffic/CarController.h"
+#include "traffic/GameManager.h"
+#include "traffic/TrafficTags.h"
+#include "traffic/vehicles/CarModel.h"
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float kRayHeight = 0.5f;
+constexpr float kSideRayOffset = 0.9f;
+constexpr float kChangeLineTurn = 10;
+constexpr int kOncomingOvertakeFine = 49;
+constexpr float kOncomingLookAhead = 80;
+constexpr float kLaneGapAhead = 6;
+constexpr float kLaneGapBehind = 4;
+constexpr float kLaneChangeSeconds = 0.5f;  // an overtaking lane change
+constexpr float kLaneGapSpread = 0.7f;
+
+CarController* DrivingCarOf(const engine::RaycastHit& hit) {
+    if (!hit.gameObject || !hit.gameObject->CompareTag(traffic::kCarTag)) return nullptr;
+    return hit.gameObject->GetComponentInParent<CarController>();
+}
+
+bool DrivingHeadOn(const CarController& self, const CarController& other) {
+    return engine::Dot(self.transform()->forward(), other.transform()->forward()) < 0;
+}
+
+// The speed of a car ahead as seen by the car behind: a car that comes head-on counts as standing.
+float DrivingSpeedAhead(const CarController& self, const CarController& ahead) {
+    return DrivingHeadOn(self, ahead) ? 0.0f : ahead.finalSpeed;
+}
+
+float DrivingLerpAngle(float from, float to, float t) {
+    return from + (to - from) * std::clamp(t, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void CarController::RayFrame(Vec3& origin, Vec3& forward, Vec3& right) const {
+    // The car's own pose on the road: a shake or a tilt does not point its rays into the ground.
+    Vec3 p = transform()->position();
+    origin = {p.x, defaultYPos + kRayHeight, p.z};
+    Vec3 f = transform()->forward();
+    forward = Vec3{f.x, 0, f.z}.Normalized();
+    right = {forward.z, 0, -forward.x};
+}
+
+bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine::RaycastHit& hit) const {
+    // A ray that starts on the car's own surface (a side ray of a car as wide as its offsets)
+    // would see the car itself: look on past it.
+    float travelled = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!engine::Physics::Raycast(origin, direction, length - travelled, traffic::kTrafficMask, hit)) return false;
+        if (!hit.gameObject || hit.gameObject->transform()->root() != transform()->root()) {
+            hit.distance += travelled;
+            return true;
+        }
+        float step = hit.distance + 0.01f;
+        travelled += step;
+        origin = origin + direction * step;
+        if (travelled >= length) return false;
+    }
+    return false;
+}
+
+void CarController::Update() {
+    if (GameManager::gamePaused || GameManager::chaseEnded || turnAround || carIsParked) return;
+    MoveCar();
+    speedInKMH = finalSpeed * SpeedModifier();
+    UpdateBrakeLights();
+    if (waitingForGreen()) return;
+    if (!isCrossroadsMode) {
+        if (!isOvertakingACar) CheckForCarAhead();
+        if (drunkDriver && !isOvertakingACar) DrunkMaster();
+    }
+    if (isCrossroadsMode) return;
+    engine::Transform* t = transform();
+    Vec3 p = t->position();
+    if (p.y != defaultYPos) t->set_position({p.x, defaultYPos, p.z});
+    if (!turnersEnabled && !turnAround) {
+        engine::Quat upright = engine::Quat::Euler(0, defaultYRotation, 0);
+        if (!(t->localRotation == upright)) t->localRotation = upright;
+        if (rigidbody && !(rigidbody->velocity == Vec3{})) rigidbody->velocity = Vec3{};
+    }
+}
+
+void CarController::FixedUpdate() {
+    if (carIsParked) return;
+    if (rigidbody && !(rigidbody->angularVelocity == Vec3{})) rigidbody->angularVelocity = Vec3{};
+}
+
+void CarController::MoveCar() {
+    float shift = driveOnPassingLane() ? -GameManager::globalMoveSpeed : GameManager::globalMoveSpeed;
+    float dt = engine::Time::deltaTime;
+    destroyedCarSpeed = defaultCarDirection * (shift * dt);
+    engine::Transform* t = transform();
+    t->set_position(t->position() + defaultCarDirection * ((shift + finalSpeed) * dt));
+    if (!changingSpeed && destinationSpeed != finalSpeed) SmoothChangeSpeedController(destinationSpeed, 0.5f);
+    if (!isCrossroadsMode && (unauthorizedParking || trashCanInvader)) {
+        distanceToStop -= std::fabs((shift + finalSpeed) * dt);
+        if (distanceToStop <= 0 && !isCarParking) StartPlannedStop();
+    }
+}
+
+void CarController::CheckForCarAhead() {
+    Vec3 origin, heading, rightward;
+    RayFrame(origin, heading, rightward);
+    bool blocked = false;
+
+    // One ray along the heading answers the overtaking look-ahead, the following distance and
+    // the centre emergency ray: all three look for the nearest thing on that line, only as far as
+    // each reaches.
+    bool lookForOvertake = !triedToOvertakeACar && !turnersEnabled;
+    float longest = carLength + (lookForOvertake ? 5.0f : 4.0f);
+    engine::RaycastHit hit;
+    CarController* ahead = nullptr;
+    float hitDistance = 0;
+    bool centreHit = TrafficRay(origin, heading, longest, hit);
+    if (centreHit) {
+        ahead = DrivingCarOf(hit);
+        hitDistance = hit.distance;
+    }
+
+    float aheadSpeed = ahead ? DrivingSpeedAhead(*this, *ahead) : 0;
+    if (lookForOvertake && ahead && hitDistance <= carLength + 5) {
+        if (aheadSpeed > 0) {
+            int side = CheckLineForOvertaking();
+            if (side != 0) {
+                turnersEnabled = true;
+                TurnOnOffTurners(side);
+            }
+        }
+        blocked = true;
+    }
+
+    if (ahead && hitDistance <= carLength + 4) {
+        if (aheadSpeed <= 0) {
+            if (!isCarParking) turnersEnabled = false;
+            SmoothChangeSpeedController(0, 0.5f);
+            // A car meeting another head-on steers round it where a lane is free, rather than
+            // both waiting for ever.
+            if (DrivingHeadOn(*this, *ahead) && !isCarParking)
+                if (int side = CheckLineForOvertaking(); side != 0) ChangeLine(side, kLaneChangeSeconds);
+        } else {
+            int side = 0;
+            if (!triedToOvertakeACar) {
+                side = CheckLineForOvertaking();
+                if (!speedingDriver) triedToOvertakeACar = true;
+            }
+            if (side != 0) {
+                ChangeLine(side, 0.5f);
+            } else {
+                turnersEnabled = false;
+                SmoothChangeSpeedController(aheadSpeed, 0.5f);
+            }
+        }
+        blocked = true;
+    }
+
+    // Emergency braking: the centre ray again (from the same cast), then one from either side.
+    auto brakeFor = [&](const engine::RaycastHit& h) {
+        if (!h.gameObject) return;
+        const std::string& tag = h.gameObject->tag;
+        if (tag == traffic::kCarTag) {
+            CarController* other = h.gameObject->GetComponentInParent<CarController>();
+            SuddenSpeedChange(other ? DrivingSpeedAhead(*this, *other) : 0);
+            blocked = true;
+        } else if (tag == traffic::kPoliceCarTag || tag == traffic::kPedestrianTag) {
+            SuddenSpeedChange(0);
+            blocked = true;
+        }
+    };
+    float emergency = carLength + 2;
+    if (centreHit && hitDistance <= emergency) brakeFor(hit);
+    for (float side : {-kSideRayOffset, kSideRayOffset}) {
+        engine::RaycastHit sideHit;
+        if (TrafficRay(origin + Vec3{side, 0, 0}, heading, emergency, sideHit))
+            brakeFor(sideHit);
+    }
+
+    // A car that overtook through the oncoming lane goes back to its own side as soon as that
+    // side is free, instead of meeting the oncoming traffic head-on.
+    if (lineNumber < GameManager::minLineNumber && !isOvertakingACar && !isCarParking && !isCrossroadsMode &&
+        CheckLineForOvertaking() == 1) {
+        ChangeLine(1, 0.5f);
+        return;
+    }
+
+    blockedThisFrame_ = blocked;
+
+    if (!isCrossroadsMode && !blocked && !waitingForGreen() && !changingSpeed && finalSpeed != defaultSpeed)
+        SmoothChangeSpeedController(defaultSpeed, 0.5f);
+}
+
+int CarController::CheckLineForOvertaking() {
+    if (GameManager::chaseStarting) return 0;
+    if (chaseMode && !chaseModeViolator()) return 0;
+    engine::Transform* t = transform();
+    Vec3 origin, f, r;
+    RayFrame(origin, f, r);
+
+    // The side is free when no ray hits, or the first ray that hits something hits no car.
+    auto sideFree = [&](std::initializer_list<std::pair<Vec3, float>> rays) {
+        for (auto& [direction, length] : rays) {
+            engine::RaycastHit hit;
+            if (!TrafficRay(origin, direction.Normalized(), length, hit)) continue;
+            if (!(hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag))) return true;
+            // A car meeting this one head-on in its own lane does not block the way out of it.
+            CarController* other = hit.gameObject->GetComponentInParent<CarController>();
+            bool headOnInLane = other && engine::Dot(other->transform()->forward(), f) < 0 &&
+                                std::fabs(other->transform()->position().x - t->position().x) < 1.5f;
+            if (!headOnInLane) return false;
+        }
+        return true;
+    };
+
+    bool leftConsidered = lineNumber > GameManager::minLineNumber ||
+                          (lineNumber == 1 && isOppositeLaneAvailable && speedingDriver);
+    // The side rays leave gaps beside the car's nose and tail: the target lane is also looked
+    // along, so that a car never merges onto one just ahead of or behind it. Into the oncoming
+    // lane it looks far ahead, since the oncoming traffic closes fast.
+    // A weaving driver measures from the middle of its sway, and the target lane is looked
+    // along its middle and near both its sides.
+    Vec3 laneOrigin = origin;
+    if (drunkBoundsFixed_) laneOrigin.x = drunkDefaultPosition;
+    auto laneGapFree = [&](float side, float ahead) {
+        engine::RaycastHit hit;
+        for (float offset : {0.0f, -kLaneGapSpread, kLaneGapSpread}) {
+            Vec3 beside = laneOrigin + r * (side * traffic::kLaneWidth + offset);
+            auto carOn = [&](Vec3 direction, float length) {
+                return TrafficRay(beside, direction, length, hit) && hit.gameObject &&
+                       hit.gameObject->CompareTag(traffic::kCarTag);
+            };
+            if (carOn(f, ahead) || carOn(-f, carLength / 2 + kLaneGapBehind)) return false;
+        }
+        return true;
+    };
+    float aheadInLane = carLength / 2 + kLaneGapAhead + finalSpeed * kLaneChangeSeconds;
+    bool intoOncoming = lineNumber <= GameManager::minLineNumber;
+    if (leftConsidered &&
+        sideFree({{f * -0.5f - r, 6}, {f * 0.5f - r, 6}, {f * 2 - r, 9}, {f * -2 - r, 9}, {-r, 6}}) &&
+        laneGapFree(-1, intoOncoming ? kOncomingLookAhead : aheadInLane))
+        return -1;
+    if (lineNumber < GameManager::maxLineNumber &&
+        sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}) && laneGapFree(1, aheadInLane))
+        return 1;
+    return 0;
+}
+
+void CarController::SuddenSpeedChange(float speed) {
+    if (speedChangeHandle_) StopCoroutine(speedChangeHandle_);
+    speedChangeHandle_ = 0;
+    changingSpeed = false;
+    finalSpeed = speed;
+    destinationSpeed = speed;
+}
+
+void CarController::SmoothChangeSpeedController(float speed, float time) {
+    if (carIsParked) return;
+    if (speedChangeHandle_) StopCoroutine(speedChangeHandle_);
+    speedChangeHandle_ = 0;
+    changingSpeed = false;
+    speedChangeHandle_ = StartCoroutine(SmoothSpeedChange(speed, time));
+}
+
+engine::Coroutine CarController::SmoothSpeedChange(float speed, float time) {
+    changingSpeed = true;
+    destinationSpeed = speed;
+    float rate = time > 0 ? (speed - finalSpeed) / time : 0;
+    if (time <= 0) finalSpeed = speed;
+    if (rate > 0) {
+        while (finalSpeed < speed) {
+            finalSpeed += rate * engine::Time::deltaTime;
+            speedInKMH = finalSpeed * SpeedModifier();
+            co_await engine::NextFrame();
+        }
+    } else if (rate < 0) {
+        while (finalSpeed > speed) {
+            finalSpeed += rate * engine::Time::deltaTime;
+            speedInKMH = finalSpeed * SpeedModifier();
+            co_await engine::NextFrame();
+        }
+    }
+    if (speed != 0) {
+        destinationSpeed = finalSpeed;
+    } else {
+        finalSpeed = 0;
+        destinationSpeed = 0;
+        speedInKMH = 0;
+        if (isCarParking) carIsParked = true;
+    }
+    speedChangeHandle_ = 0;
+    changingSpeed = false;
+    co_await engine::NextFrame();
+}
+
+void CarController::StopCar() {
+    if (!isCarParking) turnersEnabled = false;
+    SmoothChangeSpeedController(0, 0.5f);
+}
+
+void CarController::StartCar() {
+    SmoothChangeSpeedController(defaultSpeed, 0.5f);
+}
+
+void CarController::ChangeLine(int moveOffset, float timeToChange) {
+    if (isOvertakingACar) return;  // one lane change at a time
+    StartCoroutine(ChangeLineSequence(moveOffset, timeToChange));
+}
+
+engine::Coroutine CarController::ChangeLineSequence(int moveOffset, float timeToChange) {
+    turnersEnabled = true;
+    if (!isCarParking) TurnOnOffTurners(moveOffset);
+    isOvertakingACar = true;
+    engine::Transform* t = transform();
+    float startX = t->position().x;
+    // A weaving driver changes from the middle of its sway, so it ends in the middle of a lane.
+    float fromX = drunkBoundsFixed_ ? drunkDefaultPosition : startX;
+    float targetX = fromX + t->right().x * static_cast<float>(moveOffset) * traffic::kLaneWidth;
+    float h0 = t->localEulerAngles().y;
+    float h1 = h0 + static_cast<float>(moveOffset) * kChangeLineTurn;
+    if (speedingDriver && lineNumber == 1 && moveOffset < 0) AddViolation(kOncomingOvertakeFine, false);
+
+    float elapsed = 0;
+    while (elapsed < timeToChange) {
+        float u = elapsed / timeToChange;
+        float yaw = h1;
+        if (u <= 0.2f) yaw = DrivingLerpAngle(h0, h1, u / 0.1f);
+        if (u >= 0.9f) yaw = DrivingLerpAngle(h1, h0, (u - 0.9f) / 0.1f);
+        t->localRotation = engine::Quat::Euler(0, yaw, 0);
+        Vec3 p = t->position();
+        t->set_position({startX + (targetX - startX) * u, p.y, p.z});
+        elapsed += engine::Time::deltaTime;
+        co_await engine::NextFrame();
+    }
+    t->localRotation = engine::Quat::Euler(0, h0, 0);
+    Vec3 p = t->position();
+    t->set_position({targetX, p.y, p.z});
+    isOvertakingACar = false;
+    lineNumber += moveOffset;
+    // A drunk driver sways about its new lane from now on.
+    drunkBoundsFixed_ = false;
+    drunkCurrentPosition = "center";
+    drunkCurrentAction = "moving";
+    if (!isCarParking) turnersEnabled = false;
+}
+
+void CarController::TurnOnOffTurners(int moveOffset) {
+    StartCoroutine(TurnersSequence(moveOffset));
+}
+
+engine::Coroutine CarController::TurnersSequence(int moveOffset) {
+    bool lit = true;
+    float countdown = 1;
+    for (;;) {
+        SetTurnerLamps(moveOffset <= 0 && lit, moveOffset >= 0 && lit);
+        lit = !lit;
+        co_await engine::Seconds(0.2f);
+        if (!turnersEnabled) {
+            countdown -= 0.2f;
+            if (countdown <= 1e-4f) {
+                DisableTurners();
+                co_return;
+            }
+        }
+    }
+}
+
+// A car model lights its lamps itself; lamps of a plain template are shown and hidden.
+void CarController::SwitchLights(bool enabled) {
+    if (model_) {
+        model_->SetHeadLights(enabled);
+        model_->SetTailLights(enabled);
+        return;
+    }
+    for (auto& lamp : lights)
+        if (lamp) lamp->SetActive(enabled);
+}
+
+void CarController::SetTurnerLamps(bool left, bool right) {
+    if (model_) {
+        model_->SetIndicators(left, right);
+        return;
+    }
+    for (auto& lamp : leftTurners)
+        if (lamp) lamp->SetActive(left);
+    for (auto& lamp : rightTurners)
+        if (lamp) lamp->SetActive(right);
+}
+
+void CarController::DisableTurners() {
+    SetTurnerLamps(false, false);
+}
+
+void CarController::UpdateBrakeLights() {
+    bool braking = finalSpeed < previousSpeed_ - 1e-4f || finalSpeed <= 0.01f;
+    previousSpeed_ = finalSpeed;
+    if (braking == brakeLit_ || !model_) return;
+    brakeLit_ = braking;
+    model_->SetBrakeLights(braking);
+}

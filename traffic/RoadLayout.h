@@ -1,0 +1,82 @@
+// Builds a patrol road from a short description when the scene loads: the asphalt, kerbs or
+// edge lines, lane markings and verges; one spawner per lane with its values; the car removers
+// at both ends; U-turn zones, pavement points for drop-offs, trash cans, roadside props; and
+// named spots where crossings, lights, lamps, signs, the radar, cameras and the patrol car go.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+// One lane of the road and the values of its spawner.
+struct RoadLane {
+    bool passingLane = true;  // runs in the player's direction (+z); false: oncoming (-z)
+    int lineNumber = 1;       // 1 next to the centre line, growing towards the roadside
+    bool isBusLane = false;
+    bool edgeLine = false;  // borders the centre line, so its drivers may cross it
+    std::vector<int> excludeCarTypes;
+    float lineSpeedMin = 0, lineSpeedMax = 10;
+    float lineDelayMin = 1, lineDelayMax = 5;
+};
+
+// A row of props of one kind along one side of the road.
+struct RoadPropRow {
+    std::string kind;           // "tree", "house", "lamp_post", ... (what RoadProp builds)
+    std::string side = "both";  // "right" (the passing lanes' roadside), "left" or "both"
+    float offset = 4;           // distance from the road's edge outwards
+    float from = -150, to = 150, every = 20;
+    float jitter = 0;  // each prop moves up to this far along the road, the same on every load
+};
+
+// A named place the later pieces of the road stand on.
+struct RoadSpot {
+    std::string name;
+    engine::Vec3 position{};
+    float yaw = 0;
+};
+
+class RoadLayout : public engine::Behaviour {
+public:
+    std::string kind = "town";  // town, avenue, country, suburb, ring, motorway: colours and edges
+    float length = 320;         // along z, centred on the patrol car's stretch
+    float medianWidth = 0;      // a planted strip between the two directions
+    std::vector<RoadLane> lanes;
+    std::string centreLine = "solid";  // solid, double, dashed: the marking between the directions
+    std::vector<float> turnAroundZones;  // z of the U-turn zones
+    std::vector<float> dropOffPoints;    // z of the pavement points where passengers get out
+    std::vector<float> trashCans;        // z of the trash cans on the roadside
+    std::vector<float> crossings;        // z of the zebra crossings
+    std::vector<RoadPropRow> props;
+    std::vector<RoadSpot> spots;
+    float lampEvery = 20;  // street lamps along the roadside; 0 for none
+    // The road's own driver shares while it is loaded (-1 keeps the game's setting).
+    int crossesLine = -1;
+    int speeding = -1;
+
+    // Read from the scene table when the road is built: the road's speed limit.
+    int baseSpeed = 0;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // x of a lane's centre.
+    float LaneX(const RoadLane& lane) const;
+    // The road's edges along x (the outer sides of the outermost lanes).
+    float RightEdge() const;
+    float LeftEdge() const;
+
+private:
+    void Build();
+    void BuildSurfaces(engine::Transform* parent);
+    void BuildMarkings(engine::Transform* parent);
+    void BuildSpawnersAndRemovers(engine::Transform* parent);
+    void BuildZones(engine::Transform* parent);
+    void BuildProps(engine::Transform* parent);
+    void BuildSpots(engine::Transform* parent);
+    void ApplyDriverShares();
+    int PassingLaneCount() const;
+    int OncomingLaneCount() const;
+
+    int savedCrossesLine_ = -1, savedSpeeding_ = -1;
+};
