@@ -22,6 +22,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     try {
         engine::sdl::Window::Options options;
         options.requireDisplay = false;  // SDL's offscreen driver renders the same without a display
+        options.width = 540;
+        options.height = 1080;
         backend = std::make_unique<engine::sdl::Backend>(options);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());

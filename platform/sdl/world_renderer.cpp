@@ -277,9 +277,10 @@ void WorldRenderer::ForgetUnusedMeshes() {
     }
 }
 
-void WorldRenderer::Render(int width, int height, Color emptyColor) {
+void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
     stats_ = {};
-    glViewport(0, 0, width, height);
+    const int width = viewport.width, height = viewport.height;
+    glViewport(viewport.x, viewport.y, width, height);
     glDepthMask(GL_TRUE);
     auto cameras = Camera::allCameras();
     if (cameras.empty() || cameras.front()->clearFlags == Camera::ClearFlags::Depth ||

@@ -12,6 +12,7 @@
 
 #include "platform/math.h"
 #include "platform/render/matrix4x4.h"
+#include "platform/sdl/viewport.h"
 
 namespace engine {
 class Camera;
@@ -31,9 +32,10 @@ public:
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
-    // Draws the world into the current framebuffer of `width` × `height` pixels. Without any
-    // camera the screen is cleared to `emptyColor`.
-    void Render(int width, int height, Color emptyColor);
+    // Draws the world into `viewport` of the current framebuffer (pixels from the bottom-left;
+    // the caller's scissor keeps the clears inside it). Without any camera the viewport is
+    // cleared to `emptyColor`.
+    void Render(const PixelRect& viewport, Color emptyColor);
 
     // What the last Render drew, for the log and the benchmark.
     struct Stats {
