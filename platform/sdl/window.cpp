@@ -155,8 +155,14 @@ void Window::FitFrameAfterShowing() {
     if (size.height > windowed_.height) size = {windowed_.width, windowed_.height};  // only the place was wrong
     WindowState fitted = Centred(area, size, frame, display);
     SDL_SetWindowSize(window_, fitted.width, fitted.height);
-    SDL_SetWindowPosition(window_, fitted.x, fitted.y);
+    MoveFrameTo(fitted.x, fitted.y);
     windowed_ = fitted;
+}
+
+// A new window is placed by its frame's corner, but SDL moves a framed window by its inside.
+void Window::MoveFrameTo(int x, int y) {
+    Decorations frame = FrameOf(window_);
+    SDL_SetWindowPosition(window_, x + frame.left, y + frame.top);
 }
 
 Vec2 Window::PointToDrawable(float x, float y) const {
@@ -232,7 +238,7 @@ void Window::ToggleFullscreen() {
     // Without a window manager nothing gives the old size back; do it here (harmless with one).
     if (full) {
         SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
-        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        MoveFrameTo(windowed_.x, windowed_.y);
     }
     UpdateSize();
 }

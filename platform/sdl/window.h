@@ -74,6 +74,7 @@ private:
     WindowState ChoosePlacement(const Options& options) const;
     void FitFrameAfterShowing();
     void RememberWindowedPlace();
+    void MoveFrameTo(int x, int y);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

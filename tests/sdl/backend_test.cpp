@@ -5,58 +5,18 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-
 #include "platform/clock.h"
-#include "platform/object.h"
 #include "platform/screen.h"
 #include "platform/sdl/png_file.h"
-#include "tests/sdl/virtual_display.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// The GL driver and X11 keep a few allocations of the window until the process ends.
-#define RW_IGNORE_DRIVER_LEAKS() __lsan_disable()
-#define RW_CHECK_LEAKS_AGAIN() __lsan_enable()
-#else
-#define RW_IGNORE_DRIVER_LEAKS() static_cast<void>(0)
-#define RW_CHECK_LEAKS_AGAIN() static_cast<void>(0)
-#endif
+#include "tests/sdl/backend_fixture.h"
 
 namespace {
 
 using engine::Application;
 using engine::sdl::Backend;
 
-class BackendTest : public ::testing::Test {
+class BackendTest : public sdltest::BackendOnDisplay {
 protected:
-    void SetUp() override {
-        std::string xvfb = sdltest::FindXvfb();
-        if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-        display_ = std::make_unique<sdltest::VirtualDisplay>(xvfb);
-        ASSERT_FALSE(display_->display().empty()) << "Xvfb did not start";
-        const char* old = std::getenv("DISPLAY");
-        oldDisplay_ = old ? old : "";
-        setenv("DISPLAY", display_->display().c_str(), 1);
-        engine::World::Reset();
-        Application::quitRequested = false;
-        RW_IGNORE_DRIVER_LEAKS();
-        leaksIgnored_ = true;
-        backend_ = std::make_unique<Backend>(engine::sdl::Window::Options{});
-    }
-    void TearDown() override {
-        backend_.reset();
-        if (leaksIgnored_) RW_CHECK_LEAKS_AGAIN();
-        engine::World::Reset();
-        Application::quitRequested = false;
-        if (oldDisplay_.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", oldDisplay_.c_str(), 1);
-        display_.reset();
-    }
-
     void Release(const engine::Rect& button) {
         SDL_Event e{};
         e.type = SDL_MOUSEBUTTONUP;
@@ -75,11 +35,6 @@ protected:
         SDL_PushEvent(&e);
         backend_->PumpEvents();
     }
-
-    std::unique_ptr<sdltest::VirtualDisplay> display_;
-    std::string oldDisplay_;
-    std::unique_ptr<Backend> backend_;
-    bool leaksIgnored_ = false;
 };
 
 TEST_F(BackendTest, TheQuitQuestionAnswersItsButtonsAndKeys) {
@@ -132,18 +87,18 @@ TEST_F(BackendTest, FramesAreReadAtTheWindowsSize) {
 }
 
 TEST_F(BackendTest, AResizedWindowResizesTheScreenAndTheFrame) {
-    SDL_SetWindowSize(backend_->window().handle(), 720, 1280);
+    SDL_SetWindowSize(backend_->window().handle(), 720, 1440);
     // The new size arrives as a window event.
     for (int i = 0; i < 100 && engine::Screen::width != 720; ++i) {
         SDL_Delay(10);
         backend_->PumpEvents();
     }
     EXPECT_EQ(engine::Screen::width, 720);
-    EXPECT_EQ(engine::Screen::height, 1280);
+    EXPECT_EQ(engine::Screen::height, 1440);
     backend_->Render(1.0f / 60);
     auto frame = backend_->ReadFrame();
     EXPECT_EQ(frame.width, 720);
-    EXPECT_EQ(frame.height, 1280);
+    EXPECT_EQ(frame.height, 1440);
 }
 
 }  // namespace
