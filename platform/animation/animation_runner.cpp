@@ -32,7 +32,7 @@ void RunAll() {
     std::erase_if(entries, [](const Entry& e) { return !e.owner; });
 }
 
-WorldHook& Hook() {
+WorldHook& AnimatorFrameHook() {
     static WorldHook hook(WorldHook::Phase::PreLateUpdate, [] { RunAll(); });
     return hook;
 }
@@ -40,7 +40,7 @@ WorldHook& Hook() {
 }  // namespace
 
 void AnimationRunner::Add(Behaviour* owner, std::function<void()> step) {
-    if (Hook().Ensure()) Entries().clear();  // a new world
+    if (AnimatorFrameHook().Ensure()) Entries().clear();  // a new world
     for (auto& e : Entries())
         if (e.owner == owner) return;
     Entries().push_back(Entry{Ref<Behaviour>(owner), std::move(step)});

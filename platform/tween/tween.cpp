@@ -74,13 +74,13 @@ void RunAll() {
     for (auto& fn : completed) fn();
 }
 
-WorldHook& Hook() {
+WorldHook& TweenFrameHook() {
     static WorldHook hook(WorldHook::Phase::PreLateUpdate, [] { RunAll(); });
     return hook;
 }
 
 void Install() {
-    if (Hook().Ensure()) Tweens().tweens.clear();  // a new world
+    if (TweenFrameHook().Ensure()) Tweens().tweens.clear();  // a new world
 }
 
 Running* FindTween(int id) {

@@ -38,7 +38,7 @@ PointerState& Pointers() {
     return s;
 }
 
-WorldHook& Hook() {
+WorldHook& EventSystemFrameHook() {
     static WorldHook hook(WorldHook::Phase::FrameStart, [] { EventSystem::Process(); });
     return hook;
 }
@@ -146,7 +146,7 @@ void ProcessPointer(int id, Vec2 position, bool down, bool up, bool canceled, bo
 
 void EventSystem::Install() {
     Input::Install();  // input is latched before the event system reads it
-    if (Hook().Ensure()) Reset();
+    if (EventSystemFrameHook().Ensure()) Reset();
 }
 
 void EventSystem::Reset() {
