@@ -228,9 +228,22 @@ std::vector<int> Hephaestus::CandidatePool(int vehicleKind, const std::vector<in
     return pool;
 }
 
+// Each draw picks an id with a likelihood in proportion to its `chance` (the draw weight of the
+// fines table): the paperwork faults share one weight, so they come up alike, while the rarer
+// finds of a search weigh less. As with the pre-rolled issues, a chance of 0 is not never: it
+// weighs as 1.
+int Hephaestus::DrawWeight(int id) const {
+    auto chance = fineChances.find(id);
+    return chance == fineChances.end() ? 1 : std::max(chance->second, 1);
+}
+
 void Hephaestus::DrawIssues(std::vector<int>& allIssues, std::vector<int> remainder, int count) {
     for (int i = 0; i < count && !remainder.empty(); ++i) {
-        auto taken = remainder.begin() + Random::Range(0, static_cast<int>(remainder.size()));
+        int total = 0;
+        for (int id : remainder) total += DrawWeight(id);
+        int ticket = Random::Range(0, total);
+        auto taken = remainder.begin();
+        while ((ticket -= DrawWeight(*taken)) >= 0) ++taken;
         const int id = *taken;
         remainder.erase(taken);
         allIssues.push_back(id);

@@ -78,6 +78,7 @@ private:
     void EnsureIndexes();
     std::vector<int> CandidatePool(int vehicleKind, const std::vector<int>& preRolled);
     void DrawIssues(std::vector<int>& allIssues, std::vector<int> remainder, int count);
+    int DrawWeight(int id) const;
     void TakeWantedPerson(Driver& driver);
     static std::string Face(const std::map<std::string, std::string>& index, const std::string& name);
 
