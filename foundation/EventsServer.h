@@ -69,8 +69,14 @@ public:
     void Invoke(const T& event) {
         auto& host = Host<T>();
         if (debugTrace) Trace(T::TypeName, event);
+        // Listeners may add or remove listeners: a listener removed before its turn is not called,
+        // one added meanwhile hears the next event.
         auto listeners = host.listeners;
-        for (auto& [id, fn] : listeners) fn(event);
+        for (auto& [id, fn] : listeners) {
+            bool registered = false;
+            for (auto& entry : host.listeners) registered = registered || entry.first == id;
+            if (registered) fn(event);
+        }
     }
 
     // "EVENT: " + type + a line break, then "name: value   " per public field.

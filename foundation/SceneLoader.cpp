@@ -115,14 +115,17 @@ void SceneLoader::OnNextSceneLoaded() {
     print("Loading completed");
 }
 
+// Listeners may add or remove listeners: one removed before its turn is not called.
 void SceneLoader::RaiseSceneChanged() {
     auto listeners = onSceneChanged_;
-    for (auto& [id, fn] : listeners) fn(prevSceneName, nextSceneName);
+    for (auto& [id, fn] : listeners)
+        if (onSceneChanged_.count(id)) fn(prevSceneName, nextSceneName);
 }
 
 void SceneLoader::TellProgress(float progress) {
     auto listeners = progressListeners_;
-    for (auto& [id, fn] : listeners) fn(nextSceneName, progress);
+    for (auto& [id, fn] : listeners)
+        if (progressListeners_.count(id)) fn(nextSceneName, progress);
 }
 
 int SceneLoader::AddOnSceneChanged(SceneChanged listener) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/coroutine.h"
@@ -37,25 +38,40 @@ class World;
 struct Collision;
 class Collider;
 
-// Liveness token shared by an object and the weak references to it.
+// Liveness token shared by an object and the weak references to it. References hold the token,
+// never the object, so a reference to a destroyed object can still say what it pointed at.
 struct Liveness {
     bool alive = true;
+    std::string lastName;                  // the object's name, kept when it is destroyed
+    const std::type_info* type = nullptr;  // the destroyed target's type, for the report
 };
 
 class Object {
 public:
-    Object() : liveness_(std::make_shared<Liveness>()) {}
+    Object();
     virtual ~Object() { liveness_->alive = false; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     const std::shared_ptr<Liveness>& liveness() const { return liveness_; }
     bool IsAlive() const { return liveness_->alive; }
+    // Creation order across every object and component of the program.
+    uint64_t creationSerial() const { return serial_; }
 
 private:
+    friend class World;
+    // Destruction has begun: references read null from here on, though the memory lives until
+    // the engine frees it at a safe point.
+    void MarkDestroyed(const std::string& name);
     std::shared_ptr<Liveness> liveness_;
+    uint64_t serial_;
 };
 
+// Reports a dereference of a reference whose target is gone (or never set) and stops the program.
+[[noreturn]] void DeadReferenceFailure(const Liveness* liveness);
+
 // A weak handle to an object or component; reads as null once the target is destroyed.
+// Check it (`if (ref)`) before use: `->` and `*` on a dead reference stop the program with the
+// target's last known name.
 template <class T>
 class Ref {
 public:
@@ -68,23 +84,22 @@ public:
     }
     void Reset(T* target = nullptr) {
         ptr_ = target;
-        liveness_ = target ? std::weak_ptr<Liveness>(static_cast<const Object*>(target)->liveness())
-                           : std::weak_ptr<Liveness>();
+        liveness_ = target ? static_cast<const Object*>(target)->liveness() : nullptr;
     }
-    T* Get() const {
-        if (!ptr_) return nullptr;
-        auto l = liveness_.lock();
-        return (l && l->alive) ? ptr_ : nullptr;
-    }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* Get() const { return (ptr_ && liveness_->alive) ? ptr_ : nullptr; }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
 
 private:
+    T* Checked() const {
+        if (T* p = Get()) return p;
+        DeadReferenceFailure(liveness_.get());
+    }
     T* ptr_ = nullptr;
-    std::weak_ptr<Liveness> liveness_;
+    std::shared_ptr<Liveness> liveness_;
 };
 
 class Component : public Object {
@@ -154,6 +169,8 @@ private:
     std::vector<Transform*> children_;
 };
 
+struct ScheduledCoroutine;
+
 class Behaviour : public Component {
 public:
     ~Behaviour() override;
@@ -178,21 +195,31 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
 
     // Starts a timed sequence owned by this behaviour; it runs to its first wait at once.
-    // Returns an id for StopCoroutine (0 when the sequence ended at once).
+    // Works from Awake on. Returns an id for StopCoroutine (0 when the sequence ended at once).
     int StartCoroutine(Coroutine coroutine);
     void StopCoroutine(int id);
     void StopAllCoroutines();
     // Calls `action` once after `delay` seconds of game time (a timed call on the same scheduler).
     int Invoke(std::function<void()> action, float delay);
 
+protected:
+    // Keeps this behaviour in the world's list of live `T`s (World::Live<T>) while it is active
+    // and enabled; for the few kinds the frame needs every time (cameras, canvases, renderers).
+    template <class T>
+    void TrackWhileLive();
+
 private:
     friend class World;
     bool enabled_ = true;
     bool awoken_ = false;
+    bool awakening_ = false;  // inside Awake: sequences may start already
     bool started_ = false;
     bool live_ = false;       // OnEnable delivered and not yet OnDisable
     bool destroyed_ = false;  // OnDestroy delivered
     size_t updateIndex_ = SIZE_MAX;
+    int liveList_ = -1;
+    size_t liveIndex_ = SIZE_MAX;
+    ScheduledCoroutine* coroutines_ = nullptr;  // the sequences this behaviour owns
 };
 
 class GameObject final : public Object {
@@ -230,7 +257,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
         return out;
     }
     template <class T>
@@ -249,11 +276,13 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class Scene;
     GameObject();
     bool activeSelf_ = true;
     bool destroying_ = false;
     Scene* scene_ = nullptr;  // for root objects; children take their root's scene
     size_t worldIndex_ = 0;
+    size_t rootIndex_ = SIZE_MAX;  // in scene_->roots_
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -265,15 +294,25 @@ public:
     std::string path;
     bool isLoaded = false;
     int buildIndex = -1;
-    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& roots() const {
+        Compact();
+        return roots_;
+    }
     int handle() const { return handle_; }
+    // Being removed: its objects are going, with those created in it meanwhile.
+    bool isUnloading() const { return unloading_; }
 
 private:
     friend class World;
     friend class GameObject;
     friend class Transform;
-    std::vector<GameObject*> roots_;
+    void AddRoot(GameObject* object);
+    void RemoveRoot(GameObject* object);
+    void Compact() const;  // drops the gaps removed roots leave
+    mutable std::vector<GameObject*> roots_;
+    mutable bool gaps_ = false;
     int handle_ = 0;
+    bool unloading_ = false;
 };
 
 // Owns every object and scene and runs the frame.
@@ -282,8 +321,10 @@ public:
     static World& Current();
     // Destroys every object and scene without callbacks and resets the clock (tests, start-up).
     static void Reset();
+    ~World();
 
-    // A new, empty, active root object in the active scene (or in `scene`).
+    // A new, empty, active root object in the active scene (or in `scene`). Objects created in a
+    // scene while it unloads (from OnDisable or OnDestroy) are destroyed with it.
     GameObject* CreateObject(const std::string& name, Scene* scene = nullptr);
 
     // Runs one frame of `deltaSeconds` of unscaled time.
@@ -291,6 +332,8 @@ public:
 
     void Destroy(GameObject* object, float delay = 0);
     void Destroy(Component* component, float delay = 0);
+    // Destroys at once, callbacks included; from inside any callback as well. The memory of what
+    // is destroyed inside engine callbacks is freed when the engine is back at a safe point.
     void DestroyImmediate(GameObject* object);
     void DestroyImmediate(Component* component);
 
@@ -312,7 +355,7 @@ public:
         for (auto& o : objects_) {
             if (!includeInactive && !o->activeInHierarchy()) continue;
             for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
         }
         return out;
     }
@@ -325,6 +368,45 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // The active and enabled behaviours of a kind that tracks itself (Behaviour::TrackWhileLive),
+    // in no particular order; sort by creationSerial() for creation order.
+    template <class T>
+    class LiveView {
+    public:
+        explicit LiveView(const std::vector<Behaviour*>* list) : list_(list) {}
+        size_t size() const { return list_ ? list_->size() : 0; }
+        bool empty() const { return size() == 0; }
+        T* operator[](size_t i) const { return static_cast<T*>((*list_)[i]); }
+        struct iterator {
+            std::vector<Behaviour*>::const_iterator it;
+            T* operator*() const { return static_cast<T*>(*it); }
+            iterator& operator++() {
+                ++it;
+                return *this;
+            }
+            bool operator!=(const iterator& o) const { return it != o.it; }
+        };
+        iterator begin() const { return {list_ ? list_->begin() : Empty().begin()}; }
+        iterator end() const { return {list_ ? list_->end() : Empty().end()}; }
+
+    private:
+        static const std::vector<Behaviour*>& Empty() {
+            static const std::vector<Behaviour*> none;
+            return none;
+        }
+        const std::vector<Behaviour*>* list_;
+    };
+    template <class T>
+    LiveView<T> Live() const {
+        size_t id = static_cast<size_t>(LiveListId<T>());
+        return LiveView<T>(id < liveLists_.size() ? &liveLists_[id] : nullptr);
+    }
+    template <class T>
+    static int LiveListId() {
+        static const int id = NextLiveListId();
+        return id;
+    }
 
     // Scenes.
     Scene* CreateScene(const std::string& name);
@@ -350,7 +432,7 @@ public:
     int StartCoroutine(Behaviour* owner, Coroutine coroutine);
     void StopCoroutine(Behaviour* owner, int id);
     void StopAllCoroutines(Behaviour* owner);
-    size_t RunningCoroutines() const;
+    size_t RunningCoroutines() const { return runningCoroutines_; }
 
     // Deliver contact events (used by physics).
     void SendTriggerEnter(GameObject* target, Collider& other);
@@ -360,54 +442,86 @@ public:
     // Tells every enabled behaviour of the active objects, in every scene, about a pause change.
     void SendApplicationPause(bool paused);
 
-    // Internal: used by GameObject, Transform and Behaviour.
+private:
+    World();
+    friend class GameObject;
+    friend class Transform;
+    friend class Behaviour;
+    class CallScope;
+    static int NextLiveListId();
+
     void OnComponentAdded(Component* component);
     void SetActiveInternal(GameObject* object, bool value);
     void SetEnabledInternal(Behaviour* behaviour, bool value);
     void OnReparented(GameObject* object, bool wasActive);
 
-private:
-    World();
-    friend class GameObject;
+    // Calls one of a behaviour's callbacks; a callback that throws is reported with the
+    // object's path and its behaviour switched off.
+    template <class Fn>
+    void Call(Behaviour* behaviour, const char* callback, Fn&& fn);
+    void Fail(Behaviour* behaviour, const char* callback, const char* what);
+    void Wake(Behaviour* behaviour);
+    void SetLive(Behaviour* behaviour, bool live);
+    void EnableNow(Behaviour* behaviour);
+    void DisableNow(Behaviour* behaviour);
     void RunStarts();
+    void RunPass(void (Behaviour::*callback)(), const char* name);
     void Deactivate(GameObject* root);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
+    void EndBehaviour(Behaviour* behaviour);
     void ProcessDeferredDestroys();
+    void FreeDestroyed();
+    void DestroyEverything();
     void StepCoroutines();
+    void FinishCoroutine(ScheduledCoroutine* coroutine);
+    bool Resume(ScheduledCoroutine* coroutine);  // false once it has ended
     void CompactBehaviours();
-    void RunHooks(const std::vector<std::pair<int, Hook>>& hooks);
-    void ForEachLiveBehaviour(const std::function<void(Behaviour*)>& fn);
+    struct HookEntry {
+        int id = 0;  // 0 once removed while hooks run
+        std::unique_ptr<Hook> run;
+    };
+    void RunHooks(std::vector<HookEntry>& hooks);
+    int AddHook(std::vector<HookEntry>& hooks, Hook hook);
+    template <class Fn>
+    void SendToBehaviours(GameObject* target, const char* callback, Fn&& fn);
 
     struct PendingDestroy {
-        std::weak_ptr<Liveness> liveness;
+        std::shared_ptr<Liveness> liveness;
         GameObject* object = nullptr;
         Component* component = nullptr;
         double due = 0;
-    };
-    struct RunningCoroutine {
-        Behaviour* owner;
-        std::weak_ptr<Liveness> ownerLiveness;
-        Coroutine coroutine;
-        int id;
-        bool stopped = false;
     };
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
     bool behavioursDirty_ = false;
-    std::vector<Behaviour*> pendingStarts_;
-    std::vector<PendingDestroy> pendingDestroys_;
-    std::vector<std::unique_ptr<RunningCoroutine>> coroutines_;
+    std::vector<Ref<Behaviour>> pendingStarts_, startsRunning_;
+    std::vector<PendingDestroy> pendingDestroys_, dueDestroys_;
+    bool silentDestroy_ = false;
+    // Destroyed objects and components, freed when no engine callback is running.
+    std::vector<std::unique_ptr<GameObject>> deadObjects_, freeingObjects_;
+    std::vector<std::unique_ptr<Component>> deadComponents_, freeingComponents_;
+    int callDepth_ = 0;
+    bool freeing_ = false;
+    std::vector<std::unique_ptr<ScheduledCoroutine>> coroutines_;
+    size_t runningCoroutines_ = 0;
     int nextCoroutineId_ = 1;
+    std::vector<std::vector<Behaviour*>> liveLists_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     int nextSceneHandle_ = 1;
     int building_ = 0;
     double fixedAccumulator_ = 0;
-    std::vector<std::pair<int, Hook>> fixedHooks_, startHooks_, preLateHooks_, endHooks_;
+    std::vector<HookEntry> fixedHooks_, startHooks_, preLateHooks_, endHooks_;
+    int hooksRunning_ = 0;
     int nextHookId_ = 1;
 };
+
+template <class T>
+void Behaviour::TrackWhileLive() {
+    liveList_ = World::LiveListId<T>();
+}
 
 // Shorthands that act on the current world.
 GameObject* CreateGameObject(const std::string& name);

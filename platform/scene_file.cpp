@@ -22,6 +22,25 @@ std::map<std::string, std::shared_ptr<const Template>>& TemplateCache() {
     return cache;
 }
 
+std::map<std::string, TemplateSource>& TemplateSources() {
+    static std::map<std::string, TemplateSource> sources;
+    return sources;
+}
+
+// The root entry a source makes for `path`, or null when no source knows it. A source that
+// answers with anything but an object entry is a fault of the source, reported as such.
+json GeneratedTemplate(const std::string& path) {
+    for (auto& [prefix, source] : TemplateSources()) {
+        if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+        json root = source(path.substr(prefix.size()));
+        if (root.is_null()) continue;
+        if (!root.is_object())
+            throw SceneFileError("template source '" + prefix + "': '" + path + "' is not an object entry");
+        return root;
+    }
+    return nullptr;
+}
+
 std::string TemplateFile(const std::string& path) {
     return Paths::Content() + "/prefabs/" + path + ".json";
 }
@@ -249,19 +268,35 @@ std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path)
     auto& cache = TemplateCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::string file = TemplateFile(path);
-    if (!fs::exists(file)) return nullptr;
-    json j = SceneFiles::Read(file);
-    json root = j.is_object() && j.contains("objects") ? j.at("objects").at(0) : j;
+    json root;
+    if (fs::exists(file)) {
+        json j = SceneFiles::Read(file);
+        root = j.is_object() && j.contains("objects") ? j.at("objects").at(0) : j;
+    } else {
+        root = GeneratedTemplate(path);
+        if (root.is_null()) return nullptr;
+    }
     auto t = std::make_shared<const Template>(path, root);
     cache[path] = t;
     return t;
 }
 
 bool Resources::Exists(const std::string& path) {
-    return fs::exists(TemplateFile(path));
+    return fs::exists(TemplateFile(path)) || LoadTemplate(path) != nullptr;
 }
 
 void Resources::UnloadUnusedAssets() {
+    TemplateCache().clear();
+}
+
+void Resources::AddSource(const std::string& prefix, TemplateSource source) {
+    TemplateSources()[prefix] = std::move(source);
+    // Templates made before may come from the source this one replaces.
+    TemplateCache().clear();
+}
+
+void Resources::RemoveSource(const std::string& prefix) {
+    TemplateSources().erase(prefix);
     TemplateCache().clear();
 }
 

@@ -43,12 +43,22 @@ private:
     json root_;
 };
 
-// Resources by path: templates under content/prefabs/PATH.json.
+// Makes templates by code: given the rest of a path after the source's prefix, the template's
+// root entry (the same JSON a template file's first object holds), or null when it has none.
+using TemplateSource = std::function<json(const std::string& name)>;
+
+// Resources by path: templates under content/prefabs/PATH.json, then the generated ones of the
+// sources whose prefix the path starts with (a file of the same path wins over a source).
 class Resources {
 public:
     static std::shared_ptr<const Template> LoadTemplate(const std::string& path);  // null when missing
     static bool Exists(const std::string& path);
+    // Loaded templates are kept until this clears them; the sources stay.
     static void UnloadUnusedAssets();
+
+    // Registers (or, for a prefix already taken, replaces) a source of generated templates.
+    static void AddSource(const std::string& prefix, TemplateSource source);
+    static void RemoveSource(const std::string& prefix);
 };
 
 // Builds a template's objects (Awake runs once the whole copy exists and is wired).

@@ -42,8 +42,16 @@ void EnsureInstalled() {
 }
 
 void RaiseLoaded(Scene* scene, LoadSceneMode mode) {
-    auto callbacks = Loader().loaded;  // a callback may add or remove callbacks
-    for (auto& [id, cb] : callbacks) cb(*scene, mode);
+    // A callback may add or remove callbacks: those registered now are called, unless removed
+    // before their turn; those added meanwhile hear of the next scene.
+    std::vector<int> ids;
+    for (auto& [id, cb] : Loader().loaded) ids.push_back(id);
+    for (int id : ids) {
+        auto it = Loader().loaded.find(id);
+        if (it == Loader().loaded.end()) continue;
+        auto callback = it->second;  // the callback may remove itself while it runs
+        callback(*scene, mode);
+    }
 }
 
 void Complete(AsyncOperation& op, std::vector<std::function<void(AsyncOperation&)>>& completed) {

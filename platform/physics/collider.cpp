@@ -10,7 +10,7 @@ namespace engine {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (body_) PhysicsWorld::Instance().Remove(*this);
+    if (body_) PhysicsWorld::Instance().Remove(*this, /*tellExits=*/false);
 }
 
 void Collider::OnEnable() {

@@ -133,6 +133,7 @@ void PhysicsWorld::EnsureHooked() {
     hookToken_ = token;
     syncedFrame_ = -1;
     touching_.clear();
+    touchingByLater_.clear();
     World::Current().AddFixedStepHook([this, token] { Step(Time::fixedDeltaTime); });
 }
 
@@ -155,7 +156,7 @@ void PhysicsWorld::Add(Collider& collider) {
     collider.body_ = std::move(body);
 }
 
-void PhysicsWorld::Remove(Collider& collider) {
+void PhysicsWorld::Remove(Collider& collider, bool tellExits) {
     ColliderBody* body = collider.body_.get();
     if (!body) return;
     world_.removeCollisionObject(&body->object);
@@ -163,14 +164,47 @@ void PhysicsWorld::Remove(Collider& collider) {
     colliders_[i] = colliders_.back();
     colliders_[i]->index = i;
     colliders_.pop_back();
-    DropPairsOf(body->id);
-    collider.body_.reset();
+    // Out of the world from here on; its body lives until its exits are delivered.
+    std::unique_ptr<ColliderBody> leaving = std::move(collider.body_);
+    std::vector<Event> exits;
+    exits.swap(departures_);
+    exits.clear();
+    uint64_t id = body->id;
+    for (auto it = touching_.lower_bound({id, 0}); it != touching_.end() && it->first.first == id;) {
+        if (it->second.announced) exits.push_back(Event{it->first, it->second, {}});
+        auto next = std::next(it);
+        ErasePair(it);
+        it = next;
+    }
+    for (auto it = touchingByLater_.lower_bound({id, 0}); it != touchingByLater_.end() && it->first == id;) {
+        PairKey key{it->second, it->first};
+        ++it;
+        auto pair = touching_.find(key);
+        if (pair == touching_.end()) continue;
+        if (pair->second.announced) exits.push_back(Event{key, pair->second, {}});
+        ErasePair(pair);
+    }
+    if (tellExits && !exits.empty()) {
+        std::sort(exits.begin(), exits.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+        const Collider* outer = leaving_;
+        leaving_ = &collider;
+        for (const Event& e : exits) DeliverExit(e);
+        leaving_ = outer;
+    }
+    exits.clear();
+    if (departures_.empty()) departures_.swap(exits);
+}
+
+void PhysicsWorld::ErasePair(std::map<PairKey, Pair>::iterator it) {
+    touchingByLater_.erase({it->first.second, it->first.first});
+    touching_.erase(it);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.registered_) return;
     EnsureHooked();
     body.registered_ = true;
+    body.bodyIndex_ = bodies_.size();
     bodies_.push_back(&body);
     RefreshAttachments(body.gameObject());
 }
@@ -178,7 +212,12 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (!body.registered_) return;
     body.registered_ = false;
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+    size_t i = body.bodyIndex_;
+    if (i < bodies_.size() && bodies_[i] == &body) {
+        bodies_[i] = bodies_.back();
+        bodies_[i]->bodyIndex_ = i;
+        bodies_.pop_back();
+    }
 }
 
 void PhysicsWorld::RefreshAttachments(GameObject* root) {
@@ -195,11 +234,6 @@ void PhysicsWorld::Rejoin(ColliderBody& body) {
     // New proxies make the broadphase filter its pairs again; the contacts already known stay.
     world_.removeCollisionObject(&body.object);
     Insert(body);
-}
-
-void PhysicsWorld::DropPairsOf(uint64_t id) {
-    for (auto it = touching_.begin(); it != touching_.end();)
-        it = (it->first.first == id || it->first.second == id) ? touching_.erase(it) : std::next(it);
 }
 
 // ---- Placement -------------------------------------------------------------------------
@@ -275,17 +309,26 @@ void PhysicsWorld::Step(float dt) {
     stepping_ = true;
     Integrate(dt);
     SyncTransforms();
-    std::vector<Event> enters, exits;
-    DetectContacts(enters, exits);
+    DetectContacts();
     stepping_ = false;
+    // Handlers may run another step: this one's events move out of the way first.
+    std::vector<Event> enters, exits;
+    enters.swap(enters_);
+    exits.swap(exits_);
     Deliver(enters, exits);
+    enters.clear();
+    exits.clear();
+    if (enters_.empty()) enters_.swap(enters);
+    if (exits_.empty()) exits_.swap(exits);
 }
 
 void PhysicsWorld::Integrate(float dt) {
     for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->Integrate(dt);
 }
 
-void PhysicsWorld::DetectContacts(std::vector<Event>& enters, std::vector<Event>& exits) {
+void PhysicsWorld::DetectContacts() {
+    enters_.clear();
+    exits_.clear();
     // Fresh contact points only: nothing carried over from the last step.
     for (int i = 0; i < dispatcher_.getNumManifolds(); ++i)
         dispatcher_.getManifoldByIndexInternal(i)->clearManifold();
@@ -293,7 +336,7 @@ void PhysicsWorld::DetectContacts(std::vector<Event>& enters, std::vector<Event>
     dispatcher_.dispatchAllCollisionPairs(broadphase_.getOverlappingPairCache(), world_.getDispatchInfo(),
                                           &dispatcher_);
 
-    std::map<PairKey, Pair> now;
+    for (auto& [key, pair] : touching_) pair.seen = false;
     for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {
         const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
         bool overlapping = false;
@@ -306,10 +349,15 @@ void PhysicsWorld::DetectContacts(std::vector<Event>& enters, std::vector<Event>
         bool flipped = a->id > b->id;
         if (flipped) std::swap(a, b);
         PairKey key{a->id, b->id};
-        Pair pair{Ref<Collider>(a->owner), Ref<Collider>(b->owner),
-                  a->owner->isTrigger || b->owner->isTrigger};
-        now.emplace(key, pair);
-        if (touching_.count(key)) continue;
+        bool trigger = a->owner->isTrigger || b->owner->isTrigger;
+        auto [it, isNew] = touching_.try_emplace(key);
+        Pair& pair = it->second;
+        pair.seen = true;
+        pair.trigger = trigger;
+        if (!isNew) continue;
+        pair.a.Reset(a->owner);
+        pair.b.Reset(b->owner);
+        touchingByLater_.insert({key.second, key.first});
         Event e{key, pair, {}};
         for (int p = 0; p < m->getNumContacts() && !pair.trigger; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
@@ -323,24 +371,27 @@ void PhysicsWorld::DetectContacts(std::vector<Event>& enters, std::vector<Event>
             cp.otherCollider = b->owner;
             e.contacts.push_back(cp);
         }
-        enters.push_back(std::move(e));
+        enters_.push_back(std::move(e));
     }
-    for (auto& [key, pair] : touching_)
-        if (!now.count(key)) exits.push_back(Event{key, pair, {}});
-    touching_ = std::move(now);
-    std::sort(enters.begin(), enters.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+    for (auto it = touching_.begin(); it != touching_.end();) {
+        auto next = std::next(it);
+        if (!it->second.seen) {
+            if (it->second.announced) exits_.push_back(Event{it->first, it->second, {}});
+            ErasePair(it);
+        }
+        it = next;
+    }
+    std::sort(enters_.begin(), enters_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
 }
 
-namespace {
-
-bool Present(const Ref<Collider>& c) {
-    return c && c->IsInPhysicsWorld();
+bool PhysicsWorld::Present(const Ref<Collider>& c) const {
+    return c && (c->IsInPhysicsWorld() || c.Get() == leaving_);
 }
 
 // Calls `send` with the objects that hear of `self`'s contacts (its own, then its rigid body's
 // if that is another object) while both colliders are still in the world.
 template <class Send>
-void ForListeners(const Ref<Collider>& self, const Ref<Collider>& other, Send send) {
+void PhysicsWorld::ForListeners(const Ref<Collider>& self, const Ref<Collider>& other, Send send) {
     if (!Present(self) || !Present(other)) return;
     Ref<Rigidbody> body(self->attachedRigidbody());
     Ref<GameObject> own(self->gameObject());
@@ -348,6 +399,8 @@ void ForListeners(const Ref<Collider>& self, const Ref<Collider>& other, Send se
     if (!Present(self) || !Present(other) || !body || !own || body->gameObject() == own.Get()) return;
     send(body->gameObject());
 }
+
+namespace {
 
 Collision MakeCollision(Collider& self, Collider& other, const std::vector<ContactPoint>& contacts,
                         bool flip) {
@@ -380,7 +433,10 @@ void PhysicsWorld::Deliver(const std::vector<Event>& enters, const std::vector<E
         const Ref<Collider>& a = e.pair.a;
         const Ref<Collider>& b = e.pair.b;
         if (!Present(a) || !Present(b)) continue;
-        if (!LiveBody(*a->body_) && !LiveBody(*b->body_)) continue;
+        if (!a->body_ || !b->body_ || (!LiveBody(*a->body_) && !LiveBody(*b->body_))) continue;
+        auto pair = touching_.find(e.key);
+        if (pair == touching_.end()) continue;
+        pair->second.announced = true;  // from here on an exit is owed, whatever the handlers do
         if (e.pair.trigger) {
             ForListeners(a, b, [&](GameObject* go) { world.SendTriggerEnter(go, *b.Get()); });
             ForListeners(b, a, [&](GameObject* go) { world.SendTriggerEnter(go, *a.Get()); });
@@ -391,19 +447,22 @@ void PhysicsWorld::Deliver(const std::vector<Event>& enters, const std::vector<E
             ForListeners(b, a, [&](GameObject* go) { world.SendCollisionEnter(go, forB); });
         }
     }
-    for (const Event& e : exits) {
-        const Ref<Collider>& a = e.pair.a;
-        const Ref<Collider>& b = e.pair.b;
-        if (!Present(a) || !Present(b)) continue;
-        if (e.pair.trigger) {
-            ForListeners(a, b, [&](GameObject* go) { world.SendTriggerExit(go, *b.Get()); });
-            ForListeners(b, a, [&](GameObject* go) { world.SendTriggerExit(go, *a.Get()); });
-        } else {
-            Collision forA = MakeCollision(*a.Get(), *b.Get(), {}, false);
-            Collision forB = MakeCollision(*b.Get(), *a.Get(), {}, true);
-            ForListeners(a, b, [&](GameObject* go) { world.SendCollisionExit(go, forA); });
-            ForListeners(b, a, [&](GameObject* go) { world.SendCollisionExit(go, forB); });
-        }
+    for (const Event& e : exits) DeliverExit(e);
+}
+
+void PhysicsWorld::DeliverExit(const Event& e) {
+    World& world = World::Current();
+    const Ref<Collider>& a = e.pair.a;
+    const Ref<Collider>& b = e.pair.b;
+    if (!Present(a) || !Present(b)) return;
+    if (e.pair.trigger) {
+        ForListeners(a, b, [&](GameObject* go) { world.SendTriggerExit(go, *b.Get()); });
+        ForListeners(b, a, [&](GameObject* go) { world.SendTriggerExit(go, *a.Get()); });
+    } else {
+        Collision forA = MakeCollision(*a.Get(), *b.Get(), {}, false);
+        Collision forB = MakeCollision(*b.Get(), *a.Get(), {}, true);
+        ForListeners(a, b, [&](GameObject* go) { world.SendCollisionExit(go, forA); });
+        ForListeners(b, a, [&](GameObject* go) { world.SendCollisionExit(go, forB); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,9 @@ public:
     static PhysicsWorld& Instance();
 
     void Add(Collider& collider);
-    void Remove(Collider& collider);
+    // Takes the collider out. The pairs it was in end with exit events (trigger or collision,
+    // to the live behaviours of both sides) unless it goes without callbacks.
+    void Remove(Collider& collider, bool tellExits = true);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     // Re-reads which rigid body each collider under `root` belongs to.
@@ -69,6 +72,8 @@ private:
     struct Pair {
         Ref<Collider> a, b;
         bool trigger = false;
+        bool announced = false;  // its enter event was delivered: an exit is owed
+        bool seen = false;       // touching in the step being detected
     };
     struct Event {
         PairKey key;
@@ -84,11 +89,15 @@ private:
     void Rejoin(ColliderBody& body);
     void Insert(ColliderBody& body);
     void Integrate(float dt);
-    void DetectContacts(std::vector<Event>& enters, std::vector<Event>& exits);
+    void DetectContacts();
     void Deliver(const std::vector<Event>& enters, const std::vector<Event>& exits);
+    void DeliverExit(const Event& exit);
+    bool Present(const Ref<Collider>& collider) const;
+    template <class Send>
+    void ForListeners(const Ref<Collider>& self, const Ref<Collider>& other, Send send);
+    void ErasePair(std::map<PairKey, Pair>::iterator it);
     // Gives the body's Bullet object its collider's shape and pose as they are now.
     void Place(ColliderBody& body);
-    void DropPairsOf(uint64_t id);
     // Feeds the broadphase's candidates along the ray to `collector`; false when there is no ray.
     // Normalises `dir` and gives the length traced.
     bool Trace(Vec3 origin, Vec3& dir, float maxDistance, float& length, RayCollector& collector);
@@ -101,6 +110,10 @@ private:
     std::vector<ColliderBody*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::map<PairKey, Pair> touching_;
+    std::set<PairKey> touchingByLater_;  // the keys of touching_ reversed, to find a collider's pairs
+    std::vector<Event> enters_, exits_;   // of the step being run, kept for their capacity
+    std::vector<Event> departures_;
+    const Collider* leaving_ = nullptr;   // leaving the world while its exits are delivered
     btAlignedObjectArray<const btDbvtNode*> stack_;  // reused by every query
     uint32_t layerMatrix_[32];
     uint64_t nextId_ = 1;

@@ -61,6 +61,7 @@ private:
     Vec3 movePosition_{};
     Quat moveRotation_{};
     bool registered_ = false;
+    size_t bodyIndex_ = 0;  // in the physics world's list of bodies
 };
 
 }  // namespace engine

@@ -77,6 +77,60 @@ std::shared_ptr<Mesh> Mesh::Box(Vec3 size) {
     return m;
 }
 
+float Mesh::StandardChamfer(Vec3 size) {
+    return 0.08f * std::min({size.x, size.y, size.z});
+}
+
+std::shared_ptr<Mesh> Mesh::BevelBox(Vec3 size, float chamfer) {
+    Vec3 h = size * 0.5f;
+    float c = std::clamp(chamfer, 0.0f, 0.49f * std::min({size.x, size.y, size.z}));
+    if (c <= 0) return Box(size);
+    auto m = std::make_shared<Mesh>();
+    m->name = "BevelBox";
+    // Every point of the hull lies on a corner (signs s) pulled in by c along two of the axes.
+    auto at = [&](Vec3 s, int full) {
+        Vec3 p{s.x * (h.x - c), s.y * (h.y - c), s.z * (h.z - c)};
+        if (full == 0) p.x = s.x * h.x;
+        if (full == 1) p.y = s.y * h.y;
+        if (full == 2) p.z = s.z * h.z;
+        return p;
+    };
+    auto axis = [](int i, float v) {
+        Vec3 a{};
+        (i == 0 ? a.x : i == 1 ? a.y : a.z) = v;
+        return a;
+    };
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3, k = (i + 2) % 3;
+        for (float si : {-1.0f, 1.0f}) {
+            // The face across axis i.
+            Vec3 n = axis(i, si);
+            auto corner = [&](float sj, float sk) { return at(n + axis(j, sj) + axis(k, sk), i); };
+            m->AddQuad(corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1), n);
+            // The edge between the faces across i and j, running along k.
+            for (float sj : {-1.0f, 1.0f}) {
+                Vec3 s = n + axis(j, sj);
+                Vec3 en = (n + axis(j, sj)).Normalized();
+                m->AddQuad(at(s + axis(k, -1), i), at(s + axis(k, 1), i), at(s + axis(k, 1), j),
+                           at(s + axis(k, -1), j), en);
+            }
+        }
+    }
+    // The corners: one triangle each, between the three faces that meet there.
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                Vec3 s{sx, sy, sz};
+                Vec3 n = s.Normalized();
+                uint32_t a = AddVertex(*m, at(s, 0), n, {0, 0});
+                uint32_t b = AddVertex(*m, at(s, 1), n, {1, 0});
+                uint32_t d = AddVertex(*m, at(s, 2), n, {0, 1});
+                AddTriangle(*m, a, b, d, n);
+            }
+    m->RecalculateBounds();
+    return m;
+}
+
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>();
     m->name = "Cylinder";

@@ -1,4 +1,4 @@
-// Triangle meshes and the procedural primitives (box, cylinder, quad, plane).
+// Triangle meshes and the procedural primitives (box, bevelled box, cylinder, quad, plane).
 // Front faces wind clockwise seen from the front: a triangle (a, b, c) faces Cross(b - a, c - a).
 #pragma once
 
@@ -33,6 +33,11 @@ public:
 
     // A box of `size` centred on the origin.
     static std::shared_ptr<Mesh> Box(Vec3 size = {1, 1, 1});
+    // A box of `size` whose twelve edges are cut flat by `chamfer` (clamped to below half of
+    // the shortest side): 26 flat faces, 44 triangles. A chamfer of 0 gives a plain box.
+    static std::shared_ptr<Mesh> BevelBox(Vec3 size, float chamfer);
+    // The chamfer the art style uses: 8 % of the shortest side.
+    static float StandardChamfer(Vec3 size);
     // A cylinder along y, centred on the origin, with `segments` sides and closed ends.
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 16);
     // A quad in the xy plane facing -z (towards a camera that looks along +z).

@@ -12,6 +12,7 @@ namespace {
 
 std::shared_ptr<Mesh> Build(const std::string& primitive, Vec3 size, int segments) {
     if (primitive == "box") return Mesh::Box(size);
+    if (primitive == "bevel_box") return Mesh::BevelBox(size, Mesh::StandardChamfer(size));
     if (primitive == "cylinder") return Mesh::Cylinder(size.x * 0.5f, size.y, segments);
     if (primitive == "quad") return Mesh::Quad(size.x, size.y);
     if (primitive == "plane") return Mesh::Plane(size.x, size.z, segments);
@@ -32,7 +33,8 @@ std::shared_ptr<Mesh> Shared(const std::string& primitive, Vec3 size, int segmen
 }  // namespace
 
 bool MeshFilter::IsPrimitive(const std::string& name) {
-    return name.empty() || name == "box" || name == "cylinder" || name == "quad" || name == "plane";
+    return name.empty() || name == "box" || name == "bevel_box" || name == "cylinder" || name == "quad" ||
+           name == "plane";
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() const {
@@ -55,7 +57,7 @@ RW_COMPONENT(MeshFilter) {
          [](MeshFilter& f, std::string v) {
              if (!MeshFilter::IsPrimitive(v))
                  throw engine::ReflectionError("unknown primitive '" + v +
-                                               "' (box, cylinder, quad or plane)");
+                                               "' (box, bevel_box, cylinder, quad or plane)");
              f.set_mesh(nullptr);
              f.primitive = v;
          })

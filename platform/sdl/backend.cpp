@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/gpu_textures.h"
 #include "platform/sdl/input_feed.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/palette.h"
@@ -64,19 +65,28 @@ Backend::Backend(const Window::Options& options) : window_(std::make_unique<Wind
         fonts_ = std::make_unique<FontSet>(*io.Fonts);
         if (!ImGui_ImplOpenGL3_Init("#version 330 core"))
             throw std::runtime_error("cannot set up the interface renderer");
-        world_ = std::make_unique<WorldRenderer>();
+        textures_ = std::make_unique<GpuTextures>();
+        world_ = std::make_unique<WorldRenderer>(*textures_);
         letterbox_ = std::make_unique<Letterbox>();
     } catch (...) {
+        world_.reset();
+        textures_.reset();
         ImGui::DestroyContext(imgui_);
         throw;
     }
     painter_ = std::make_unique<UiPainter>(*fonts_);
+    painter_->SetTextureLookup([this](const std::string& name) -> std::optional<UiPainter::PaintTexture> {
+        const GpuTextures::Entry* e = textures_->Resolve(name);
+        if (!e) return std::nullopt;
+        return UiPainter::PaintTexture{reinterpret_cast<void*>(static_cast<intptr_t>(e->texture)), e->renderTarget};
+    });
 }
 
 Backend::~Backend() {
     painter_.reset();
     letterbox_.reset();
     world_.reset();
+    textures_.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(imgui_);
     input_.reset();
@@ -190,12 +200,8 @@ void Backend::Render(float deltaSeconds) {
     }
     const PixelRect& view = window_->viewport();
     const int drawableW = window_->drawableWidth(), drawableH = window_->drawableHeight();
-    // The world draws and clears inside the viewport only.
-    const PixelRect glView = FromBottom(view, drawableH);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(glView.x, glView.y, glView.width, glView.height);
-    world_->Render(glView, palette::kNavy);
-    glDisable(GL_SCISSOR_TEST);
+    textures_->ForgetRemoved();
+    world_->Render(FromBottom(view, drawableH), palette::kNavy);
     PaintInterface(deltaSeconds);
     letterbox_->Paint(view, drawableW, drawableH);
 }

@@ -17,6 +17,7 @@ struct ImGuiContext;
 namespace engine::sdl {
 
 class FontSet;
+class GpuTextures;
 class InputFeed;
 class Letterbox;
 class UiPainter;
@@ -60,6 +61,7 @@ public:
     void SaveScreenshot(const std::string& path) const;
 
     const WorldRenderer& worldRenderer() const { return *world_; }
+    GpuTextures& textures() { return *textures_; }
 
 private:
     void PaintInterface(float deltaSeconds);
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<InputFeed> input_;
     ImGuiContext* imgui_ = nullptr;
     std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<GpuTextures> textures_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiPainter> painter_;
     std::unique_ptr<Letterbox> letterbox_;

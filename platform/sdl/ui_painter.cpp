@@ -63,13 +63,36 @@ Color SpriteColor(const Sprite* sprite) {
     return sprite && sprite->color ? *sprite->color : Color::White();
 }
 
-void PaintImageMesh(ImDrawList& list, const Image::Mesh& mesh, const Affine& a, ImU32 color) {
+// Texture coordinates on the draw list (v down from the top row) from ones with v up from the
+// picture's bottom.
+ImVec2 PainterUv(Vec2 uv, bool bottomUp) {
+    return {uv.x, bottomUp ? uv.y : 1 - uv.y};
+}
+
+// The image's triangles, in the font atlas's white pixel or across a texture.
+void PaintImageMesh(ImDrawList& list, const Image::Mesh& mesh, const Affine& a, ImU32 color,
+                    const std::optional<UiPainter::PaintTexture>& texture) {
     if (mesh.indices.empty()) return;
     ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    if (texture) list.PushTextureID(texture->id);
     list.PrimReserve(static_cast<int>(mesh.indices.size()), static_cast<int>(mesh.positions.size()));
     auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
-    for (Vec2 p : mesh.positions) list.PrimWriteVtx(a.Map(p), white, color);
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        ImVec2 uv = white;
+        if (texture && i < mesh.uvs.size()) uv = PainterUv(mesh.uvs[i], texture->bottomUp);
+        list.PrimWriteVtx(a.Map(mesh.positions[i]), uv, color);
+    }
     for (int i : mesh.indices) list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+    if (texture) list.PopTextureID();
+}
+
+// The part `uv` (x, y from the bottom-left, width, height) of a texture over the rectangle.
+void PaintTexturedQuad(ImDrawList& list, Rect r, const Affine& a, ImU32 color, Rect uv,
+                       const UiPainter::PaintTexture& texture) {
+    list.AddImageQuad(texture.id, a.Map(r.min()), a.Map({r.xMax(), r.y}), a.Map(r.max()), a.Map({r.x, r.yMax()}),
+                      PainterUv(uv.min(), texture.bottomUp), PainterUv({uv.xMax(), uv.y}, texture.bottomUp),
+                      PainterUv(uv.max(), texture.bottomUp), PainterUv({uv.x, uv.yMax()}, texture.bottomUp),
+                      color);
 }
 
 void PaintQuad(ImDrawList& list, Rect r, const Affine& a, ImU32 color) {
@@ -84,6 +107,11 @@ UiPainter::UiPainter(const FontSet& fonts) : fonts_(fonts) {
 
 UiPainter::~UiPainter() {
     Text::SetMeasure(nullptr);
+}
+
+std::optional<UiPainter::PaintTexture> UiPainter::FindTexture(const std::string& name) const {
+    if (name.empty() || !textures_) return std::nullopt;
+    return textures_(name);
 }
 
 Vec2 UiPainter::MeasureText(const Text& text, float maxWidth) const {
@@ -117,11 +145,17 @@ void UiPainter::PaintNode(ImDrawList& list, const UiNode& node, Vec2 screen) {
     }
     Rect r = node.rect->rect();
     if (auto* image = dynamic_cast<Image*>(node.graphic)) {
-        Color c = Tint(image->color, SpriteColor(image->FindSprite()));
-        PaintImageMesh(list, image->BuildMesh(), a, ToU32(c, node.alpha));
+        const Sprite* sprite = image->FindSprite();
+        Color c = Tint(image->color, SpriteColor(sprite));
+        // A sprite name the sheet does not know may name a texture made by code (a face).
+        auto texture = sprite ? std::nullopt : FindTexture(image->sprite);
+        PaintImageMesh(list, image->BuildMesh(), a, ToU32(c, node.alpha), texture);
     } else if (auto* raw = dynamic_cast<RawImage*>(node.graphic)) {
-        // Named textures (rendered car pictures, faces) are not produced yet: the tint stands in.
-        PaintQuad(list, r, a, ToU32(raw->color, node.alpha));
+        // A texture not made yet (a picture still rendering) shows the tint alone.
+        if (auto texture = FindTexture(raw->texture))
+            PaintTexturedQuad(list, r, a, ToU32(raw->color, node.alpha), raw->uvRect, *texture);
+        else
+            PaintQuad(list, r, a, ToU32(raw->color, node.alpha));
     } else if (auto* text = dynamic_cast<Text*>(node.graphic)) {
         float pixelsX = std::sqrt(a.ex.x * a.ex.x + a.ex.y * a.ex.y);
         float pixelsY = std::sqrt(a.ey.x * a.ey.x + a.ey.y * a.ey.y);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <unordered_map>
 
 #include "platform/object.h"
 #include "platform/render/camera.h"
@@ -12,9 +13,11 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/outline.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/sdl/gl_program.h"
+#include "platform/sdl/gpu_textures.h"
 
 namespace engine::sdl {
 namespace {
@@ -138,6 +141,33 @@ void main() {
 }
 )";
 
+// The outline: the back faces of the mesh pushed out along normals smoothed over the vertices
+// that share a position (so hard edges do not crack open), in one flat colour. Only the rim
+// around the object stays in front of the object itself.
+const char* kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec3 aSmoothNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform float uWidth;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = uNormalMatrix * aSmoothNormal;
+    float len = length(n);
+    if (len > 1e-6) world.xyz += n / len * uWidth;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kOutlineFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
+}
+)";
+
 Color Scaled(Color c, float s) {
     return {c.r * s, c.g * s, c.b * s, c.a};
 }
@@ -181,6 +211,36 @@ bool SphereInView(const std::array<std::array<float, 4>, 6>& planes, Vec3 centre
     return true;
 }
 
+// Normals averaged over the vertices that share a position (to a tenth of a millimetre), for
+// pushing a flat-shaded mesh outwards without opening its edges.
+std::vector<Vec3> SmoothNormals(const Mesh& mesh) {
+    struct Key {
+        long long x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<long long>()(k.x * 73856093LL ^ k.y * 19349663LL ^ k.z * 83492791LL);
+        }
+    };
+    auto keyOf = [](Vec3 p) {
+        return Key{std::llround(p.x * 1e4f), std::llround(p.y * 1e4f), std::llround(p.z * 1e4f)};
+    };
+    std::unordered_map<Key, Vec3, KeyHash> sums;
+    sums.reserve(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::Up();
+        Vec3& sum = sums[keyOf(mesh.vertices[i])];
+        sum = sum + n;
+    }
+    std::vector<Vec3> out(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        Vec3 sum = sums[keyOf(mesh.vertices[i])];
+        out[i] = sum.SqrLength() > 1e-12f ? sum.Normalized() : Vec3::Up();
+    }
+    return out;
+}
+
 bool Visible(const GameObject* o, const Camera& camera) {
     return (camera.cullingMask & (1 << (o->layer & 31))) != 0;
 }
@@ -191,8 +251,10 @@ bool CastsGroundShadow(const GameObject* o) {
 
 }  // namespace
 
-WorldRenderer::WorldRenderer()
-    : lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
+WorldRenderer::WorldRenderer(GpuTextures& textures)
+    : textures_(textures),
+      lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
+      outline_(std::make_unique<GlProgram>(kOutlineVertex, kOutlineFragment)),
       sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)) {
     glGenVertexArrays(1, &spriteVao_);
@@ -235,12 +297,14 @@ WorldRenderer::GpuMesh& WorldRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
         glGenBuffers(1, &g.ebo);
     }
     std::vector<float> data;
-    data.reserve(mesh->vertices.size() * 10);
+    data.reserve(mesh->vertices.size() * 13);
+    const std::vector<Vec3> smooth = SmoothNormals(*mesh);
     for (size_t i = 0; i < mesh->vertices.size(); ++i) {
         Vec3 p = mesh->vertices[i];
         Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3::Up();
         Color c = i < mesh->colors.size() ? mesh->colors[i] : Color::White();
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+        Vec3 o = smooth[i];
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, o.x, o.y, o.z});
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -249,13 +313,15 @@ WorldRenderer::GpuMesh& WorldRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->triangles.size() * sizeof(uint32_t)),
                  mesh->triangles.data(), GL_STATIC_DRAW);
-    GLsizei stride = 10 * sizeof(float);
+    GLsizei stride = 13 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
     glBindVertexArray(0);
     g.source = mesh;
     g.vertexCount = mesh->vertexCount();
@@ -279,20 +345,49 @@ void WorldRenderer::ForgetUnusedMeshes() {
 
 void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
     stats_ = {};
-    const int width = viewport.width, height = viewport.height;
-    glViewport(viewport.x, viewport.y, width, height);
-    glDepthMask(GL_TRUE);
     auto cameras = Camera::allCameras();
-    if (cameras.empty() || cameras.front()->clearFlags == Camera::ClearFlags::Depth ||
-        cameras.front()->clearFlags == Camera::ClearFlags::Nothing) {
+    GLint screen = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
+    glDepthMask(GL_TRUE);
+    // Cameras that draw into named textures go first, so the interface shows this frame's picture.
+    for (Camera* camera : cameras) {
+        if (camera->targetTexture.empty()) continue;
+        int w = std::max(camera->pixelWidth(), 1), h = std::max(camera->pixelHeight(), 1);
+        const GpuTextures::Entry& target = textures_.Target(camera->targetTexture, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(0, 0, w, h);
+        glDepthMask(GL_TRUE);
+        if (camera->clearFlags == Camera::ClearFlags::Depth || camera->clearFlags == Camera::ClearFlags::Nothing) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        RenderCamera(*camera);
+        ++stats_.targets;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    // The screen's cameras draw and clear inside the viewport only.
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glDepthMask(GL_TRUE);
+    Camera* first = nullptr;
+    for (Camera* camera : cameras)
+        if (camera->targetTexture.empty()) {
+            first = camera;
+            break;
+        }
+    if (!first || first->clearFlags == Camera::ClearFlags::Depth ||
+        first->clearFlags == Camera::ClearFlags::Nothing) {
         glClearColor(emptyColor.r, emptyColor.g, emptyColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* camera : cameras) {
-        RenderCamera(*camera, width, height);
+        if (!camera->targetTexture.empty()) continue;
+        RenderCamera(*camera);
         ++stats_.cameras;
     }
     ForgetUnusedMeshes();
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -323,7 +418,7 @@ void WorldRenderer::DrawSky(const Camera& camera, Color sun, Color ambient) {
     glDepthMask(GL_TRUE);
 }
 
-void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
+void WorldRenderer::RenderCamera(Camera& camera) {
     World& world = World::Current();
     const Transform* eye = camera.transform();
     Vec3 eyePosition = eye->position();
@@ -365,7 +460,8 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
             DrawSky(camera, sun, ambient);
             break;
         case Camera::ClearFlags::SolidColor:
-            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                         camera.targetTexture.empty() ? 1.0f : camera.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case Camera::ClearFlags::Depth:
@@ -374,8 +470,6 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
         case Camera::ClearFlags::Nothing:
             break;
     }
-    (void)width;
-    (void)height;
 
     Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     glEnable(GL_DEPTH_TEST);
@@ -413,12 +507,6 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
 
     // Opaque meshes near to far (hidden pixels then fail the depth test before shading), then
     // see-through ones far to near. Each object is lit only by the point lights that reach it.
-    struct Draw {
-        MeshRenderer* renderer;
-        std::shared_ptr<Mesh> mesh;
-        Bounds bounds;
-        float distance;
-    };
     std::vector<Draw> opaque, transparent;
     const auto frustum = FrustumPlanes(viewProjection);
     std::map<GameObject*, Bounds> shadowCasters;
@@ -452,6 +540,10 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.meshes;
     };
+    // Enabled outlines, and the visible meshes under each.
+    std::unordered_map<const GameObject*, const Outline*> outlines;
+    for (Outline* o : world.FindObjectsOfType<Outline>())
+        if (o->isActiveAndEnabled() && o->color.a > 0 && o->width > 0) outlines.emplace(o->gameObject(), o);
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled() || !Visible(r->gameObject(), camera)) continue;
         auto* filter = r->GetComponent<MeshFilter>();
@@ -465,12 +557,19 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
             break;
         }
         if (!SphereInView(frustum, bounds.center, bounds.extents.Length())) continue;
-        Draw d{r, std::move(mesh), bounds, Distance(bounds.center, eyePosition)};
+        Draw d{r, std::move(mesh), bounds, Distance(bounds.center, eyePosition), nullptr};
+        if (!outlines.empty())
+            for (const Transform* t = r->transform(); t; t = t->parent())
+                if (auto it = outlines.find(t->gameObject()); it != outlines.end()) {
+                    d.outline = it->second;
+                    break;
+                }
         (r->color.a < 0.999f ? transparent : opaque).push_back(std::move(d));
     }
     std::sort(opaque.begin(), opaque.end(),
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : opaque) draw(d);
+    if (!outlines.empty()) DrawOutlines(opaque, transparent, viewProjection);
 
     // Blob shadows lie just above the bottom of the car, darker the lower the sun stands in.
     glDepthMask(GL_FALSE);
@@ -532,6 +631,37 @@ void WorldRenderer::RenderCamera(Camera& camera, int width, int height) {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+// The rims: every outlined mesh again, its back faces pushed out by the outline's width. The
+// object drawn before hides all of it but the rim around its silhouette.
+void WorldRenderer::DrawOutlines(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent,
+                                 const Matrix4x4& viewProjection) {
+    outline_->Use();
+    glUniformMatrix4fv(outline_->Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
+    const GLint uModel = outline_->Uniform("uModel");
+    const GLint uNormalMatrix = outline_->Uniform("uNormalMatrix");
+    const GLint uColor = outline_->Uniform("uColor");
+    const GLint uWidth = outline_->Uniform("uWidth");
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    for (const auto* list : {&opaque, &transparent})
+        for (const Draw& d : *list) {
+            if (!d.outline) continue;
+            GpuMesh& g = Upload(d.mesh);
+            Matrix4x4 model = Matrix4x4::LocalToWorld(*d.renderer->transform());
+            auto normal = NormalMatrix(model);
+            Color c = d.outline->color;
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
+            glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, normal.data());
+            glUniform4f(uColor, c.r, c.g, c.b, 1);
+            glUniform1f(uWidth, d.outline->width);
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.outlined;
+        }
+    glCullFace(GL_BACK);
+    lit_->Use();
 }
 
 void WorldRenderer::DrawSprites(const std::vector<Sprite>& sprites, const Matrix4x4& viewProjection,

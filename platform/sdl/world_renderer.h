@@ -11,30 +11,35 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/physics/bounds.h"
 #include "platform/render/matrix4x4.h"
 #include "platform/sdl/viewport.h"
 
 namespace engine {
 class Camera;
 class Mesh;
+class MeshRenderer;
+class Outline;
 }  // namespace engine
 
 namespace engine::sdl {
 
 class GlProgram;
+class GpuTextures;
 
 class WorldRenderer {
 public:
     static constexpr int kMaxPointLights = 16;
 
-    WorldRenderer();
+    // Cameras with a target texture render into `textures`' framebuffers.
+    explicit WorldRenderer(GpuTextures& textures);
     ~WorldRenderer();
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
-    // Draws the world into `viewport` of the current framebuffer (pixels from the bottom-left;
-    // the caller's scissor keeps the clears inside it). Without any camera the viewport is
-    // cleared to `emptyColor`.
+    // Draws the cameras with a target texture into their textures, then the world into
+    // `viewport` of the current framebuffer (pixels from the bottom-left; clears stay inside
+    // it). Without any screen camera the viewport is cleared to `emptyColor`.
     void Render(const PixelRect& viewport, Color emptyColor);
 
     // What the last Render drew, for the log and the benchmark.
@@ -44,6 +49,8 @@ public:
         int pointLights = 0;
         int shadows = 0;
         int particles = 0;
+        int targets = 0;   // cameras drawn into textures
+        int outlined = 0;  // meshes drawn with an outline
     };
     const Stats& stats() const { return stats_; }
 
@@ -61,13 +68,24 @@ private:
         Color color;
     };
 
-    void RenderCamera(Camera& camera, int width, int height);
+    struct Draw {
+        MeshRenderer* renderer;
+        std::shared_ptr<Mesh> mesh;
+        Bounds bounds;
+        float distance;
+        const Outline* outline;  // the enabled outline of the object or an ancestor
+    };
+
+    void RenderCamera(Camera& camera);
+    void DrawOutlines(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent,
+                      const Matrix4x4& viewProjection);
     void DrawSky(const Camera& camera, Color sun, Color ambient);
     GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh);
     void DrawSprites(const std::vector<Sprite>& sprites, const Matrix4x4& viewProjection, int mode);
     void ForgetUnusedMeshes();
 
-    std::unique_ptr<GlProgram> lit_, sprite_, sky_;
+    GpuTextures& textures_;
+    std::unique_ptr<GlProgram> lit_, outline_, sprite_, sky_;
     std::map<const Mesh*, GpuMesh> meshes_;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0;
     std::vector<Sprite> spriteScratch_, glowScratch_;

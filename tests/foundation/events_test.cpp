@@ -109,19 +109,24 @@ INSTANTIATE_TEST_SUITE_P(Events, MissingHost,
                          ::testing::Values(Operation::Add, Operation::Remove, Operation::Invoke));
 
 TEST_F(Events, AHostWithoutAnInvokerFailsWhenItWakes) {
+    // The failure is reported with the object's path and the host is switched off; the caller
+    // and the rest of the object carry on.
     GameObject* o = World::Current().CreateObject("Other");
-    try {
-        o->AddComponent<TestEventHost>();
-        ADD_FAILURE() << "no error";
-    } catch (const EventsServerException& e) {
-        EXPECT_STREQ(e.what(), "Invoker is not defined for event 'TestEvent'");
-    }
+    auto* host = o->AddComponent<TestEventHost>();
+    EXPECT_TRUE(coretest::LogContains("Invoker is not defined for event 'TestEvent'"));
+    EXPECT_TRUE(coretest::LogContains("on 'Other' failed in Awake"));
+    EXPECT_FALSE(host->enabled());
 
-    // In a scene file the fault is reported and the scene is not loaded.
+    // In a scene file the fault is reported the same way and the scene's other parts work.
     WriteScene("NoInvoker", R"({"objects": [{"name": "Server", "components": [
         {"type": "EventsServer"}, {"type": "PlayerEventHost"}]}]})");
-    EXPECT_EQ(engine::SceneManager::LoadSceneNow("NoInvoker"), nullptr);
+    ASSERT_NE(engine::SceneManager::LoadSceneNow("NoInvoker"), nullptr);
     EXPECT_TRUE(coretest::LogContains("Invoker is not defined for event 'PlayerEvent'"));
+    EXPECT_TRUE(coretest::LogContains("PlayerEventHost on 'Server' failed in Awake"));
+    GameObject* server = World::Current().Find("Server");
+    ASSERT_NE(server, nullptr);
+    EXPECT_FALSE(server->GetComponent<PlayerEventHost>()->enabled());
+    EXPECT_TRUE(server->GetComponent<EventsServer>()->isActiveAndEnabled());
 }
 
 TEST_F(Events, TheConsoleCanRaiseATestEvent) {

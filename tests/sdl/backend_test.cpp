@@ -8,14 +8,14 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/sdl/png_file.h"
-#include "tests/sdl/backend_fixture.h"
+#include "tests/sdl/window_fixture.h"
 
 namespace {
 
 using engine::Application;
 using engine::sdl::Backend;
 
-class BackendTest : public sdltest::BackendOnDisplay {
+class BackendTest : public sdltest::WindowTest {
 protected:
     void Release(const engine::Rect& button) {
         SDL_Event e{};

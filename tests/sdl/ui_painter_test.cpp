@@ -15,6 +15,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/mask.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -28,6 +29,7 @@ protected:
         World::Reset();
         Screen::SetSize(540, 1080);
         context_ = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // tests leave no imgui.ini behind
         fonts_ = std::make_unique<sdl::FontSet>(*ImGui::GetIO().Fonts);
         painter_ = std::make_unique<sdl::UiPainter>(*fonts_);
         canvas_ = CreateGameObject("Canvas");
@@ -140,6 +142,44 @@ TEST_F(UiPainterTest, TextsDrawTheirGlyphsInsideTheirRectangleAndMeasureWithTheF
     EXPECT_GT(measured.x, 0);
     EXPECT_NE(measured.x, 8 * 60 * 0.5f);
     EXPECT_NEAR(measured.y, 60 * fonts_->lineHeight(), 0.5f);
+}
+
+TEST_F(UiPainterTest, NamedTexturesAreDrawnWithTheirUvsTheRightWayUp) {
+    int fakeTexture = 0;
+    painter_->SetTextureLookup([&](const std::string& name) -> std::optional<sdl::UiPainter::PaintTexture> {
+        if (name == "t_photo") return sdl::UiPainter::PaintTexture{&fakeTexture, false};
+        if (name == "t_render") return sdl::UiPainter::PaintTexture{&fakeTexture, true};
+        return std::nullopt;
+    });
+    // The left half of the picture: u 0..0.5 across, the whole height.
+    struct Case {
+        const char* texture;
+        bool textured;
+        float vAtTop;  // the draw list's v at the element's top edge
+    } cases[] = {{"t_photo", true, 0}, {"t_render", true, 1}, {"t_missing", false, 0}};
+    GameObject* photo = Element("Photo", canvas_, {0, 0, 200, 200});
+    auto* raw = photo->AddComponent<RawImage>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        raw->texture = c.texture;
+        raw->uvRect = {0, 0, 0.5f, 1};
+        auto v = Paint();
+        ASSERT_EQ(commands_.size(), 1u);
+        EXPECT_EQ(commands_[0].TextureId == &fakeTexture, c.textured);
+        if (!c.textured) continue;  // the tint stands in
+        ASSERT_EQ(v.size(), 4u);
+        for (const ImDrawVert& p : v) {
+            bool top = p.pos.y < 1080 - 50, right = p.pos.x > 50;
+            EXPECT_FLOAT_EQ(p.uv.x, right ? 0.5f : 0.0f);
+            EXPECT_FLOAT_EQ(p.uv.y, top ? c.vAtTop : 1 - c.vAtTop);
+        }
+    }
+    // An image whose sprite the sheet does not know but a texture has that name draws it.
+    photo->SetActive(false);
+    Element("Face", canvas_, {0, 0, 100, 100})->AddComponent<Image>()->sprite = "t_photo";
+    Paint();
+    ASSERT_EQ(commands_.size(), 1u);
+    EXPECT_EQ(commands_[0].TextureId, &fakeTexture);
 }
 
 }  // namespace

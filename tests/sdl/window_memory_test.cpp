@@ -14,7 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/sdl/png_file.h"
 #include "platform/sdl/window_placement.h"
-#include "tests/sdl/backend_fixture.h"
+#include "tests/sdl/window_fixture.h"
 #include "tests/sdl/window_manager.h"
 
 namespace {
@@ -24,7 +24,7 @@ using engine::sdl::PixelRect;
 using engine::sdl::Window;
 
 // Opens the window with a state file of its own on a 1920 x 1800 screen.
-class RememberedWindow : public sdltest::BackendOnDisplay {
+class RememberedWindow : public sdltest::WindowTest {
 protected:
     std::string Screen() const override { return "1920x1800x24"; }
     Window::Options WindowOptions() const override {
@@ -35,10 +35,10 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("roadwatch-window-memory-" + std::to_string(getpid()));
         fs::remove_all(dir_);
-        sdltest::BackendOnDisplay::SetUp();
+        sdltest::WindowTest::SetUp();
     }
     void TearDown() override {
-        sdltest::BackendOnDisplay::TearDown();
+        sdltest::WindowTest::TearDown();
         fs::remove_all(dir_);
     }
     std::string StatePath() const { return (dir_ / "config" / "window.json").string(); }
@@ -94,7 +94,7 @@ TEST_F(RememberedWindow, ADamagedOrNoLongerFittingMemoryIsPassedOver) {
 }
 
 // The same under Openbox, whose frames and fullscreen are a desktop's.
-class WindowUnderWindowManager : public sdltest::BackendOnDisplay {
+class WindowUnderWindowManager : public sdltest::WindowTest {
 protected:
     std::string Screen() const override { return screen_; }
     void SetUp() override {
@@ -108,10 +108,10 @@ protected:
         manager_ = std::make_unique<sdltest::WindowManager>(openbox, display_->display());
         ASSERT_TRUE(manager_->running()) << "Openbox did not start";
         keepDisplay_ = std::move(display_);
-        sdltest::BackendOnDisplay::SetUpOn(*keepDisplay_);
+        sdltest::WindowTest::SetUpOn(*keepDisplay_);
     }
     void TearDown() override {
-        sdltest::BackendOnDisplay::TearDown();
+        sdltest::WindowTest::TearDown();
         manager_.reset();
         keepDisplay_.reset();
     }

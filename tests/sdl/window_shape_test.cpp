@@ -11,7 +11,7 @@
 #include "platform/screen.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/png_file.h"
-#include "tests/sdl/backend_fixture.h"
+#include "tests/sdl/window_fixture.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const Shape kShapes[] = {
     {720, 1600, {0, 80, 720, 1440}, 360, 76, 360, 1598},
 };
 
-class WindowShape : public sdltest::BackendOnDisplay, public ::testing::WithParamInterface<Shape> {
+class WindowShape : public sdltest::WindowTest, public ::testing::WithParamInterface<Shape> {
 protected:
     std::string Screen() const override { return "1920x1800x24"; }
     engine::sdl::Window::Options WindowOptions() const override {
@@ -44,14 +44,14 @@ protected:
         return o;
     }
     void SetUp() override {
-        sdltest::BackendOnDisplay::SetUp();
+        sdltest::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         Input::Reset();
         ASSERT_TRUE(PumpUntil([&] { return backend_->window().drawableWidth() == GetParam().width; }));
     }
     void TearDown() override {
         Input::Reset();
-        sdltest::BackendOnDisplay::TearDown();
+        sdltest::WindowTest::TearDown();
     }
 
     void Mouse(Uint32 type, int x, int y) {

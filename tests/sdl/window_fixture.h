@@ -1,4 +1,4 @@
-// A windowed backend on a test's own Xvfb, for the tests that drive a real window in-process.
+// A fixture for the tests that drive the backend in a real window on their own Xvfb.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -25,7 +25,7 @@
 
 namespace sdltest {
 
-class BackendOnDisplay : public ::testing::Test {
+class WindowTest : public ::testing::Test {
 protected:
     // The Xvfb screen and the window to open; a test fixture may choose others.
     virtual std::string Screen() const { return "1080x2160x24"; }

@@ -1,0 +1,177 @@
+// Pictures beyond the plain frame, in a real window: named textures painted by raw images (the
+// right way up), a camera rendering into a named texture that a raw image then shows, and the
+// outline highlight around an object and its children, switched on and off.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/outline.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/textures.h"
+#include "platform/sdl/gpu_textures.h"
+#include "platform/sdl/png_file.h"
+#include "platform/sdl/world_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "tests/sdl/window_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+class WorldPicturesTest : public sdltest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        RenderSettings::Reset();
+        RenderSettings::fog = false;
+    }
+    void TearDown() override {
+        for (const auto& name : Textures::Names()) Textures::Remove(name);
+        WindowTest::TearDown();
+    }
+
+    // A camera `distance` units in front of the origin, looking at it, clearing to `background`.
+    Camera* MakeCamera(const std::string& name, Color background, float distance = 6) {
+        GameObject* o = CreateGameObject(name);
+        o->transform()->set_position({0, 0, -distance});
+        auto* camera = o->AddComponent<Camera>();
+        camera->clearFlags = Camera::ClearFlags::SolidColor;
+        camera->backgroundColor = background;
+        camera->fieldOfView = 40;
+        return camera;
+    }
+    // An unlit box that shows exactly `color` (its emission), on `layer`.
+    GameObject* MakeBox(const std::string& name, Vec3 position, Color color, int layer = 0) {
+        GameObject* o = CreateGameObject(name);
+        o->layer = layer;
+        o->transform()->set_position(position);
+        o->AddComponent<MeshFilter>()->primitive = "box";
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->color = Color::Black();
+        r->emissionColor = color;
+        return o;
+    }
+    // A raw image over the screen rectangle `r` (pixels from the bottom-left).
+    RawImage* MakeRawImage(const std::string& texture, Rect r) {
+        if (!canvas_) {
+            canvas_ = CreateGameObject("Canvas");
+            canvas_->AddComponent<Canvas>();
+        }
+        GameObject* o = CreateGameObject("Picture");
+        o->transform()->SetParent(canvas_->transform(), false);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->sizeDelta = r.size();
+        rt->anchoredPosition = r.min();
+        auto* raw = o->AddComponent<RawImage>();
+        raw->texture = texture;
+        return raw;
+    }
+    sdl::RgbaImage Frame() {
+        World::Current().Frame(1.0f / 60);
+        backend_->Render(1.0f / 60);
+        return backend_->ReadFrame();
+    }
+
+    GameObject* canvas_ = nullptr;
+};
+
+// Colour channels within a tolerance of the expected 0xRRGGBB.
+bool Near(uint32_t rgb, uint32_t expected, int tolerance = 12) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(rgb >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+TEST_F(WorldPicturesTest, RawImagesShowNamedTexturesTheRightWayUpAndFollowTheirVersion) {
+    // 2 x 2, top row first: red, green / blue, white.
+    Textures::Set("t_quarters", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    MakeRawImage("t_quarters", {100, 600, 200, 200});  // screen rows 280..480 from the top
+    auto frame = Frame();
+    EXPECT_TRUE(Near(frame.Rgb(120, 300), 0xFF0000)) << std::hex << frame.Rgb(120, 300);  // top-left
+    EXPECT_TRUE(Near(frame.Rgb(280, 300), 0x00FF00)) << std::hex << frame.Rgb(280, 300);  // top-right
+    EXPECT_TRUE(Near(frame.Rgb(120, 460), 0x0000FF)) << std::hex << frame.Rgb(120, 460);  // bottom-left
+    EXPECT_TRUE(Near(frame.Rgb(280, 460), 0xFFFFFF)) << std::hex << frame.Rgb(280, 460);  // bottom-right
+
+    // New pixels are uploaded; a removed texture is freed and the tint stands in.
+    Textures::Set("t_quarters", 1, 1, {255, 255, 0, 255});
+    EXPECT_TRUE(Near(Frame().Rgb(200, 380), 0xFFFF00));
+    EXPECT_EQ(backend_->textures().count(), 1);
+    Textures::Remove("t_quarters");
+    EXPECT_EQ(Frame().Rgb(200, 380), 0xFFFFFFu);  // a white tint
+    EXPECT_EQ(backend_->textures().count(), 0);
+}
+
+TEST_F(WorldPicturesTest, ACameraWithATargetTextureRendersIntoItForARawImage) {
+    MakeCamera("Screen camera", {0, 0, 0, 1})->cullingMask = 1 << 0;
+    Camera* portrait = MakeCamera("Portrait camera", {0.2f, 0.2f, 0.8f, 1});
+    portrait->cullingMask = 1 << 8;
+    portrait->targetTexture = "t_portrait";
+    portrait->targetWidth = 128;
+    portrait->targetHeight = 64;
+    MakeBox("Screen box", {0, 0, 0}, {1, 0, 0, 1}, 0);
+    MakeBox("Portrait box", {0, 0, 0}, {0, 1, 0, 1}, 8);  // only the portrait camera sees it
+    MakeRawImage("t_portrait", {0, 0, 256, 128});        // bottom-left corner of the screen
+
+    auto frame = Frame();
+    ASSERT_NE(Textures::Find("t_portrait"), nullptr);
+    EXPECT_TRUE(Textures::Find("t_portrait")->renderTarget);
+    EXPECT_EQ(Textures::Find("t_portrait")->width, 128);
+    EXPECT_EQ(backend_->worldRenderer().stats().targets, 1);
+    // The screen shows the red box in the middle; the picture shows the green one on blue.
+    EXPECT_TRUE(Near(frame.Rgb(270, 540), 0xFF0000)) << std::hex << frame.Rgb(270, 540);
+    EXPECT_TRUE(Near(frame.Rgb(128, 1080 - 64), 0x00FF00)) << std::hex << frame.Rgb(128, 1080 - 64);
+    EXPECT_TRUE(Near(frame.Rgb(8, 1080 - 8), 0x3333CC)) << std::hex << frame.Rgb(8, 1080 - 8);
+    EXPECT_TRUE(Near(frame.Rgb(8, 1080 - 120), 0x3333CC));
+
+    // The target follows the camera: a box moved up shows in the picture's upper half.
+    GameObject* box = World::Current().Find("Portrait box");
+    ASSERT_NE(box, nullptr);
+    box->transform()->set_position({0, 1.2f, 0});
+    frame = Frame();
+    EXPECT_TRUE(Near(frame.Rgb(128, 1080 - 110), 0x00FF00)) << std::hex << frame.Rgb(128, 1080 - 110);
+    EXPECT_TRUE(Near(frame.Rgb(128, 1080 - 20), 0x3333CC)) << std::hex << frame.Rgb(128, 1080 - 20);
+}
+
+TEST_F(WorldPicturesTest, AnEnabledOutlineRimsTheObjectAndItsChildren) {
+    // 129 pixels a unit at the boxes' front: they span x 102..231 and 309..438, y 476..604.
+    MakeCamera("Camera", {0, 0, 0, 1}, 12);
+    GameObject* car = MakeBox("Car", {-0.8f, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
+    GameObject* trailer = MakeBox("Trailer", {0.8f, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
+    trailer->transform()->SetParent(car->transform(), true);
+    auto* outline = car->AddComponent<Outline>();
+    outline->color = {1, 0, 1, 1};
+    outline->width = 0.15f;
+
+    auto magentaIn = [](const sdl::RgbaImage& f, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Near(f.Rgb(x, y), 0xFF00FF, 40)) ++count;
+        return count;
+    };
+    auto frame = Frame();
+    EXPECT_EQ(backend_->worldRenderer().stats().outlined, 2);
+    // A band of the rim above the top edge across both boxes, and at both ends; the grey faces
+    // themselves stay grey.
+    EXPECT_GT(magentaIn(frame, 110, 466, 225, 474), 110 * 7);
+    EXPECT_GT(magentaIn(frame, 315, 466, 430, 474), 110 * 7);
+    EXPECT_GT(magentaIn(frame, 80, 530, 100, 550), 100);
+    EXPECT_GT(magentaIn(frame, 440, 530, 460, 550), 100);
+    EXPECT_TRUE(Near(frame.Rgb(170, 540), 0x808080)) << std::hex << frame.Rgb(170, 540);
+    EXPECT_TRUE(Near(frame.Rgb(370, 540), 0x808080)) << std::hex << frame.Rgb(370, 540);
+
+    outline->set_enabled(false);
+    frame = Frame();
+    EXPECT_EQ(magentaIn(frame, 0, 0, 540, 1080), 0);
+    EXPECT_EQ(backend_->worldRenderer().stats().outlined, 0);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Car models: every prefab of the traffic and patrol car tables has a "Cars/" template whose
+// model builds within the art limits, with the lamps and anchors the game finds by name, a
+// collider of the body's size, its colour, and a clear error for a model that does not exist.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "platform/paths.h"
+#include "platform/physics/box_collider.h"
+#include "platform/reflection.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene_file.h"
+#include "platform/scene_manager.h"
+#include "tests/content/content_db.h"
+#include "traffic/vehicles/CarModel.h"
+#include "traffic/vehicles/VehicleRecipe.h"
+
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::Resources;
+using engine::Transform;
+using engine::Vec3;
+
+namespace {
+
+class CarModels : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        engine::World::Reset();
+        engine::SceneManager::ResetState();
+        Resources::UnloadUnusedAssets();
+    }
+    static GameObject* Make(const std::string& prefab) {
+        auto t = Resources::LoadTemplate("Cars/" + prefab);
+        if (!t) return nullptr;
+        return engine::Instantiate(*t);
+    }
+};
+
+std::vector<std::string> AllTablePrefabs() {
+    const auto& db = content_test::Dictionary();
+    std::vector<std::string> prefabs = db.Texts("SELECT prefab FROM cars ORDER BY id");
+    for (auto& p : db.Texts("SELECT prefab FROM police_cars ORDER BY id")) prefabs.push_back(p);
+    return prefabs;
+}
+
+// The sizes of the kinds as the art guide gives them: length, width, height.
+const std::map<std::string, Vec3> kKindSizes = {
+    {"motorbike", {2.2f, 0.8f, 1.5f}},   {"scooter", {1.8f, 0.7f, 1.4f}},     {"hatchback", {3.8f, 1.8f, 1.6f}},
+    {"sedan", {4.4f, 1.9f, 1.66f}},      {"wagon", {4.6f, 1.9f, 1.72f}},      {"liftback", {4.5f, 1.9f, 1.6f}},
+    {"suv", {4.7f, 2.0f, 2.0f}},         {"taxi", {4.4f, 1.9f, 1.66f}},       {"van", {5.0f, 2.0f, 2.4f}},
+    {"box_truck", {7.0f, 2.4f, 3.3f}},   {"tipper", {7.4f, 2.5f, 3.1f}},      {"semi", {14.0f, 2.5f, 3.8f}},
+    {"bus", {11.0f, 2.5f, 3.2f}},        {"limousine", {6.8f, 1.95f, 1.55f}}, {"sports_coupe", {4.3f, 2.0f, 1.3f}},
+    {"armoured_suv", {5.2f, 2.2f, 2.2f}}, {"retro", {4.1f, 1.75f, 1.6f}},     {"patrol", {4.4f, 1.9f, 1.66f}}};
+
+TEST_F(CarModels, EveryTablePrefabBuildsWithinTheLimitsWithItsLampsAndCollider) {
+    for (const std::string& prefab : AllTablePrefabs()) {
+        SCOPED_TRACE(prefab);
+        GameObject* car = Make(prefab);
+        ASSERT_NE(car, nullptr);
+        auto* model = car->GetComponent<CarModel>();
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->built());
+        const VehicleRecipe& r = *model->recipe();
+        EXPECT_EQ(car->name, prefab);
+        bool police = prefab.rfind("police_", 0) == 0;
+        EXPECT_EQ(car->tag, police ? "Police Car" : "Car");
+        EXPECT_EQ(car->layer, 3);
+        EXPECT_LE(model->partCount(), 30);
+        EXPECT_LE(model->triangleCount(), 600);
+        for (const char* lamp : {"HeadLights", "TailLights", "IndicatorLeft", "IndicatorRight"}) {
+            Transform* t = car->transform()->Find(lamp);
+            ASSERT_NE(t, nullptr) << lamp;
+            EXPECT_GE(t->gameObject()->GetComponentsInChildren<MeshRenderer>(true).size(), 2u) << lamp;
+        }
+        Transform* anchor = car->transform()->Find("SignAnchor");
+        ASSERT_NE(anchor, nullptr);
+        EXPECT_GT(anchor->localPosition.y, r.height);
+        // The collider is the body's box, standing on the ground, and near the kind's size.
+        auto* collider = car->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->size, (Vec3{r.width, r.height, r.length}));
+        EXPECT_FLOAT_EQ(collider->center.y, r.height * 0.5f);
+        Vec3 kind = kKindSizes.at(r.kind);
+        EXPECT_NEAR(r.length, kind.x, kind.x * 0.16f);
+        EXPECT_NEAR(r.width, kind.y, kind.y * 0.16f);
+        EXPECT_NEAR(r.height, kind.z, kind.z * 0.16f);
+        // The patrol fittings are on the patrol cars only.
+        bool patrol = r.IsPatrol();
+        EXPECT_EQ(patrol, police);
+        EXPECT_EQ(car->transform()->Find("LightBarRed") != nullptr, patrol);
+        EXPECT_EQ(car->transform()->Find("LightBarBlue") != nullptr, patrol);
+        EXPECT_EQ(car->transform()->Find("RadarDevice") != nullptr, patrol);
+        engine::World::Current().DestroyImmediate(car);
+    }
+}
+
+TEST_F(CarModels, TheKindSizesAreTheArtGuides) {
+    engine::json file = engine::SceneFiles::Read(VehicleRecipes::FilePath());
+    for (auto& [kind, size] : kKindSizes) {
+        SCOPED_TRACE(kind);
+        auto s = file.at("kinds").at(kind).at("size");
+        EXPECT_EQ((Vec3{s[0].get<float>(), s[1].get<float>(), s[2].get<float>()}), size);
+    }
+    EXPECT_EQ(VehicleRecipes::Kinds().size(), kKindSizes.size());
+}
+
+TEST_F(CarModels, EveryRecipeIsATablePrefabAndWearsItsRowsColour) {
+    const auto& db = content_test::Dictionary();
+    auto prefabs = AllTablePrefabs();
+    std::set<std::string> inTables(prefabs.begin(), prefabs.end());
+    for (const std::string& p : VehicleRecipes::Prefabs()) EXPECT_TRUE(inTables.count(p)) << p;
+    // A traffic car's default colour is its row's swatch; patrol cars wear the patrol livery.
+    for (auto& row : db.Rows("SELECT cars.prefab, car_colors.code FROM cars JOIN car_colors ON "
+                             "car_colors.id = cars.color")) {
+        SCOPED_TRACE(row[0]);
+        const VehicleRecipe& r = VehicleRecipes::Get(row[0]);
+        std::string expected = r.IsPatrol() ? "#F6F3ECFF" : "#" + row[1] + "FF";
+        EXPECT_EQ(engine::ColorToHex(r.color), expected);
+    }
+}
+
+TEST_F(CarModels, CarsOfOneRecipeShareTheirMeshes) {
+    GameObject* a = Make("bus_city");
+    GameObject* b = Make("bus_city");
+    ASSERT_TRUE(a && b);
+    auto fa = a->GetComponentsInChildren<engine::MeshFilter>(true);
+    auto fb = b->GetComponentsInChildren<engine::MeshFilter>(true);
+    ASSERT_EQ(fa.size(), fb.size());
+    for (size_t i = 0; i < fa.size(); ++i) EXPECT_EQ(fa[i]->mesh(), fb[i]->mesh()) << fa[i]->gameObject()->name;
+}
+
+TEST_F(CarModels, TheColourTintsTheBodyAndLeavesTheTrim) {
+    GameObject* car = Make("sedan_vektor");
+    ASSERT_NE(car, nullptr);
+    auto* model = car->GetComponent<CarModel>();
+    auto paintOf = [&](const std::string& part) {
+        Transform* t = car->transform()->Find("Body/" + part);
+        return t ? t->gameObject()->GetComponent<MeshRenderer>()->color : engine::Color::Clear();
+    };
+    EXPECT_EQ(engine::ColorToHex(paintOf("PaintBody")), "#F2F2F2FF");
+    // A code as the colour table writes it, with or without '#', repaints the built car.
+    model->SetColorCode("C0282D");
+    EXPECT_EQ(engine::ColorToHex(paintOf("PaintBody")), "#C0282DFF");
+    engine::SetField(model, "color", "#16284F");
+    EXPECT_EQ(engine::ColorToHex(paintOf("PaintBody")), "#16284FFF");
+    EXPECT_EQ(engine::ColorToHex(model->color()), "#16284FFF");
+    EXPECT_EQ(engine::ColorToHex(paintOf("Cabin")), "#243049FF") << "glass keeps its colour";
+    EXPECT_EQ(engine::ColorToHex(paintOf("RoofCap")), "#E9E4D6FF");
+    EXPECT_THROW(model->SetColorCode("nonsense"), engine::ReflectionError);
+    EXPECT_EQ(engine::ColorToHex(model->color()), "#16284FFF") << "a bad code changes nothing";
+}
+
+TEST_F(CarModels, LampsSwitchTheirGlowAndLights) {
+    GameObject* car = Make("police_sedan_vektor");
+    ASSERT_NE(car, nullptr);
+    auto* model = car->GetComponent<CarModel>();
+    auto glowOf = [&](const std::string& path) {
+        return engine::ColorToHex(
+            car->transform()->Find(path)->gameObject()->GetComponent<MeshRenderer>()->emissionColor);
+    };
+    EXPECT_EQ(glowOf("HeadLights/Left"), "#000000FF") << "unlit by day";
+    model->SetHeadLights(true);
+    EXPECT_EQ(glowOf("HeadLights/Left"), "#FFF3D0FF");
+    EXPECT_TRUE(car->transform()->Find("HeadLights/Beam")->gameObject()->activeSelf());
+    model->SetTailLights(true);
+    EXPECT_EQ(glowOf("TailLights/Right"), "#B02020FF");
+    model->SetBrakeLights(true);
+    EXPECT_EQ(glowOf("TailLights/Right"), "#FF3030FF");
+    model->SetIndicators(true, false);
+    EXPECT_EQ(glowOf("IndicatorLeft/Front"), "#F2A541FF");
+    EXPECT_EQ(glowOf("IndicatorRight/Front"), "#000000FF");
+    model->SetLightBar(true, false);
+    auto* red = car->transform()->Find("LightBarRed")->gameObject()->GetComponent<engine::Light>();
+    auto* blue = car->transform()->Find("LightBarBlue")->gameObject()->GetComponent<engine::Light>();
+    ASSERT_TRUE(red && blue);
+    EXPECT_TRUE(red->enabled());
+    EXPECT_FALSE(blue->enabled());
+    EXPECT_FLOAT_EQ(red->range, 7);
+    EXPECT_FLOAT_EQ(red->intensity, 2.2f);
+    model->SetLightBar(false, true);
+    EXPECT_FALSE(red->enabled());
+    EXPECT_TRUE(blue->enabled());
+}
+
+TEST_F(CarModels, ACopyOfALiveCarHasOneModel) {
+    GameObject* car = Make("taxi_vektor");
+    ASSERT_NE(car, nullptr);
+    int parts = car->GetComponent<CarModel>()->partCount();
+    GameObject* copy = engine::Instantiate(car);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<CarModel>()->partCount(), parts);
+    int anchors = 0;
+    for (Transform* c : copy->transform()->children()) anchors += c->gameObject()->name == "SignAnchor";
+    EXPECT_EQ(anchors, 1);
+}
+
+TEST_F(CarModels, AMissingModelIsAClearError) {
+    EXPECT_FALSE(Resources::LoadTemplate("Cars/no_such_car"));
+    EXPECT_FALSE(Resources::Exists("Cars/no_such_car"));
+    GameObject* o = engine::World::Current().CreateObject("Car");
+    auto* model = o->AddComponent<CarModel>();
+    try {
+        engine::SetField(model, "model", "no_such_car");
+        FAIL() << "expected an error";
+    } catch (const engine::ReflectionError& e) {
+        EXPECT_NE(std::string(e.what()).find("no car model 'no_such_car'"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(model->model(), "");
+}
+
+}  // namespace
