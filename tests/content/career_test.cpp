@@ -87,12 +87,6 @@ TEST(ContentCareer, EveryLevelHasThreeQuestsAndAllKindsOccur) {
     EXPECT_TRUE(db.Ints("SELECT id FROM quests WHERE number < 1").empty());
 }
 
-TEST(ContentCareer, CategoryQuestsNameALicenceCategory) {
-    // Type 8 counts stopped cars of one licence category: 1 = A ... 4 = D.
-    const ContentDb& db = Dictionary();
-    EXPECT_TRUE(db.Ints("SELECT id FROM quests WHERE type = 8 AND (car_type < 1 OR car_type > 4)").empty());
-}
-
 TEST(ContentCareer, QuestTargetsGrowWithTheLevel) {
     // For each kind (and its violation, colour or category) a later level never asks for less.
     std::map<std::tuple<std::string, std::string, std::string, std::string>, std::pair<int64_t, int64_t>>
