@@ -5,6 +5,7 @@
 
 #include "app/game_runner.h"
 #include "app/options.h"
+#include "app/startup_clock.h"
 #include "app/windowed_run.h"
 #include "platform/device.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         std::cerr << "roadwatch: start-up failed: " << e.what() << "\n";
         return 1;
     }
+    StartupClock::Report("ready for commands");
     if (options.script == "-")
         GameRunner::RunScript(std::cin, std::cout);
     else if (!options.script.empty())

@@ -11,6 +11,7 @@
 
 #include "app/game_runner.h"
 #include "app/headless_loop.h"
+#include "app/startup_clock.h"
 #include "foundation/Global.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -20,6 +21,7 @@
 #include "platform/scene_file.h"
 #include "platform/scene_manager.h"
 #include "platform/sdl/audio/mixer_audio.h"
+#include "platform/sdl/audio/mixer_audio_opening.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/png_file.h"
@@ -175,7 +177,9 @@ int RunWindowed(const Options& options) {
     engine::Device::SetRefreshRate(backend->window().RefreshRate());
     // Web addresses open in the desktop's browser (headless runs only record them).
     engine::Device::SetUrlOpener([](const std::string& url) { engine::Device::OpenInBrowser(url); });
-    engine::sdl::InstallMixerAudio();  // without a sound card the silent device keeps playing
+    // The sound output opens on a worker thread while the game starts; until it is open (and
+    // without a sound card at all) the silent device plays.
+    engine::sdl::MixerAudioOpening audio;
     struct CloseAudio {
         ~CloseAudio() { engine::sdl::RemoveMixerAudio(); }
     } closeAudio;
@@ -207,6 +211,7 @@ int RunWindowed(const Options& options) {
     auto last = Clock::now();
     double shownSeconds = 0;
     while (!engine::Application::quitRequested) {
+        if (audio.pending()) audio.InstallIfReady();
         backend->PumpEvents();
         if (engine::Application::quitRequested) break;
         float dt = HeadlessLoop::kFrame;
@@ -217,6 +222,7 @@ int RunWindowed(const Options& options) {
         }
         engine::World::Current().Frame(dt);
         backend->Render(dt);
+        StartupClock::Report("first frame");
         shownSeconds += dt;
         if (screenshotMode && shownSeconds + 1e-6 >= options.screenshotAfter) {
             try {

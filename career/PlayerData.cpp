@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "career/RewardClock.h"
 #include "data/LocalizationManager.h"
 #include "foundation/Global.h"
 #include "foundation/Variables.h"
@@ -73,6 +74,18 @@ std::optional<int> IntegerMember(const engine::json& object, const char* name) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(value);
+}
+
+// The answer's "token": a non-empty text of printable characters, at most 256 of them; none
+// otherwise.
+std::optional<std::string> TokenMember(const engine::json& answer) {
+    auto it = answer.find("token");
+    if (it == answer.end() || !it->is_string()) return std::nullopt;
+    const std::string& token = it->get_ref<const std::string&>();
+    if (token.empty() || token.size() > 256) return std::nullopt;
+    for (char c : token)
+        if (c <= ' ' || c > '~') return std::nullopt;
+    return token;
 }
 
 // stored + d, at least 0, at most what an int holds.
@@ -358,7 +371,8 @@ void PlayerData::UpdateServerData() {
             .Add("username", username)
             .Add("platform", engine::Device::Platform())
             .Add("lang", engine::Device::Language())
-            .Add("version", engine::Device::ApplicationVersion());
+            .Add("version", engine::Device::ApplicationVersion())
+            .AddSecret("token", Metrics().GetVariable("token").text);
     }
     engine::Ref<PlayerData> self(this);
     client->SendRequest("gateway", request, [self, registration](const ResponseData& response) {
@@ -385,10 +399,14 @@ void PlayerData::OnServerReply(const ResponseData& response) {
             print("server gave an id that is not a whole number", answer["id"].dump());
             return;
         }
+        // The token first: a profile with an id always has the token that goes with it.
+        Metrics().SetVariable("token", TokenMember(answer).value_or(""));
         id = *newId;
         Metrics().SetVariable("id", id);
         UpdateVariables();
     } else if (*action == "getUserData") {
+        // A profile registered before tokens existed is given one by its next update.
+        if (auto token = TokenMember(answer)) Metrics().SetVariable("token", *token);
         auto delivery = answer.find("delivery");
         if (delivery == answer.end() || !delivery->is_object()) return;
         if (!delivery->contains("money")) return;
@@ -422,7 +440,7 @@ void PlayerData::createNotifications(bool bonusOnly) {
     const char* smallIcon = "icon_1";
     const char* largeIcon = "icon_0";
     const long long now = UnixNow();
-    secLeft = static_cast<int>(Stored("rewarded_os_time") + 3600 - now);
+    secLeft = static_cast<int>(RewardClock::SecondsLeft(Metrics(), now));
     if (secLeft > 0)
         engine::LocalNotifications::Schedule(l10n.GetText("push_title"), l10n.GetText("push_text"), secLeft,
                                              smallIcon, largeIcon, "");

@@ -13,6 +13,7 @@
 #include "data/LocalizationManager.h"
 #include "data/MetricsTypes.h"
 #include "foundation/Global.h"
+#include "inspection/FacePainter.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "platform/ui/sprite_sheet.h"
@@ -74,11 +75,16 @@ engine::Sprite PlaceholderFace(const std::string& spriteName, engine::Vec2 size)
 }
 
 void IndexFaces(const std::vector<std::string>& sprites, engine::Vec2 placeholderSize,
+                inspection::FacePainter::Style style,
+                const std::map<std::string, inspection::FaceFeatures>& faces,
                 std::map<std::string, std::string>& index) {
     index.clear();
     for (const std::string& sprite : sprites) {
         if (!engine::SpriteSheet::Find(sprite))
             engine::SpriteSheet::Add(PlaceholderFace(sprite, placeholderSize));
+        // The picture itself: a face painted from the image name, under the sprite's name.
+        const auto face = faces.find(Hephaestus::ImageName(sprite));
+        if (face != faces.end()) inspection::FacePainter::Provide(sprite, face->second, style);
         index.emplace(Hephaestus::ImageName(sprite), sprite);  // the first sprite of a name wins
     }
 }
@@ -101,8 +107,13 @@ void Hephaestus::Start() {
 }
 
 void Hephaestus::BuildIndexes() {
-    IndexFaces(faceSprites, {240, 300}, facesDictionary);
-    IndexFaces(pdaSprites, {256, 256}, facesPdaDictionary);
+    // One face per portrait for both styles, each visibly another person than the ones before.
+    std::vector<std::string> portraits;
+    for (const auto* list : {&faceSprites, &pdaSprites})
+        for (const std::string& sprite : *list) portraits.push_back(ImageName(sprite));
+    const auto faces = inspection::FacePainter::DistinctFaces(portraits);
+    IndexFaces(faceSprites, {180, 240}, inspection::FacePainter::Style::Document, faces, facesDictionary);
+    IndexFaces(pdaSprites, {180, 240}, inspection::FacePainter::Style::Database, faces, facesPdaDictionary);
     fineChances.clear();
     for (const auto& fine : G::O->Dictionary->GetTableData<DictTypes::fines>())
         fineChances.emplace(fine->id, fine->chance);
@@ -210,10 +221,16 @@ Driver Hephaestus::GenRandomDriver(int carType) {
     driver.pdaPhoto = Face(facesPdaDictionary, driver.pic);
 
     // Some other person's faces, for the papers that show a wrong photo.
+    // Another portrait than the driver's own, so that a "photo differs" paper really differs.
     const int others = std::min(50, static_cast<int>(people.size()));
-    driver.pdaPhotoRandom =
-        Face(facesPdaDictionary, people[static_cast<size_t>(Random::Range(0, others))]->pic);
-    driver.photoRandom = Face(facesDictionary, people[static_cast<size_t>(Random::Range(0, others))]->pic);
+    auto otherPortrait = [&] {
+        std::string pic = people[static_cast<size_t>(Random::Range(0, others))]->pic;
+        for (int tries = 0; pic == driver.pic && tries < 16; ++tries)
+            pic = people[static_cast<size_t>(Random::Range(0, others))]->pic;
+        return pic;
+    };
+    driver.pdaPhotoRandom = Face(facesPdaDictionary, otherPortrait());
+    driver.photoRandom = Face(facesDictionary, otherPortrait());
     return driver;
 }
 

@@ -3,8 +3,9 @@
 //
 // Faces are sprite names ("Faces/man_slav_moto_1"): an interface image shows one by setting its
 // `sprite` to it. An image is known by the last part of its sprite name, which equals a `pic` of
-// car_driver or suspects. Until the art registers the faces, the start-up adds a named
-// placeholder sprite for every listed face that the sprite sheet does not hold yet.
+// car_driver or suspects. The start-up adds a named placeholder sprite for every listed face
+// that the sprite sheet does not hold yet, and paints the face itself into the named texture of
+// the same name (engine::Textures), which the papers' raw images show.
 #pragma once
 
 #include <map>

@@ -1,5 +1,6 @@
 #include "services/HTTPClient.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -72,11 +73,18 @@ RequestData& RequestData::Add(const std::string& name, const std::string& value)
     return *this;
 }
 
+RequestData& RequestData::AddSecret(const std::string& name, const std::string& value) {
+    Add(name, value);
+    if (std::find(secrets_.begin(), secrets_.end(), name) == secrets_.end()) secrets_.push_back(name);
+    return *this;
+}
+
 std::string RequestData::queryString() const {
     std::string out;
     for (auto& [name, value] : fields_) {
         if (!out.empty()) out += '&';
-        out += name + '=' + value;
+        bool secret = std::find(secrets_.begin(), secrets_.end(), name) != secrets_.end();
+        out += name + '=' + (secret ? std::string(kHidden) : value);
     }
     return out;
 }
@@ -108,6 +116,17 @@ bool HTTPClient::ReadAnswer(const std::string& body, ResponseData& response) {
     return true;
 }
 
+std::string HTTPClient::LoggedBody(const std::string& body) {
+    if (body.find("token") == std::string::npos) return body;
+    json answer = json::parse(body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_string()) return body;
+    json inner = json::parse(answer["data"].get<std::string>(), nullptr, false);
+    if (!inner.is_object() || !inner.contains("token")) return body;
+    inner["token"] = RequestData::kHidden;
+    answer["data"] = inner.dump();
+    return answer.dump();
+}
+
 void HTTPClient::SendRequest(const std::string& method, const RequestData& requestData,
                              RequestListener listener) {
     try {
@@ -137,7 +156,7 @@ void HTTPClient::SendForm(const std::string& method, const RequestData& requestD
         request, [name, log, listener = std::move(listener)](const engine::HttpResponse& answer) {
             if (log)
                 engine::Log::Write(FormatLine(name, {"REQUEST RESPONSE: " + std::to_string(answer.statusCode),
-                                                     answer.error, answer.body}));
+                                                     answer.error, LoggedBody(answer.body)}));
             ResponseData response;
             if (answer.error)
                 response.status = RequestStatus::NoConnection;
@@ -169,7 +188,7 @@ void HTTPClient::SendQuery(const std::string& method, const RequestData& request
                 response.status = RequestStatus::NoConnection;
                 if (!answer.timedOut) response.data = answer.error;
             } else {
-                body = answer.body;
+                body = LoggedBody(answer.body);
                 if (answer.statusCode == 200)
                     response.status = ReadAnswer(answer.body, response) ? RequestStatus::OK
                                                                         : RequestStatus::ServerNotResponding;

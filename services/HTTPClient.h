@@ -19,12 +19,18 @@ public:
     // Adds a field; a name added before keeps its place and takes the new value.
     RequestData& Add(const std::string& name, const std::string& value);
     RequestData& Add(const std::string& name, long long value) { return Add(name, std::to_string(value)); }
-    // name=value joined with "&", nothing escaped (for the log).
+    // Adds a field whose value is a secret (the player's token): sent like any other, shown as
+    // kHidden in the log.
+    RequestData& AddSecret(const std::string& name, const std::string& value);
+    // name=value joined with "&", nothing escaped (for the log); secret values are hidden.
     std::string queryString() const;
     const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
 
+    static constexpr const char* kHidden = "<hidden>";
+
 private:
     std::vector<std::pair<std::string, std::string>> fields_;
+    std::vector<std::string> secrets_;  // names of the fields whose values are not logged
 };
 
 struct ResponseData {
@@ -61,6 +67,10 @@ public:
 
     // Unpacks an answer body into `result` and `data`; false when the body is not JSON.
     static bool ReadAnswer(const std::string& body, ResponseData& response);
+
+    // The answer body as the log shows it: a "token" in the inner answer reads kHidden; any
+    // other body is unchanged.
+    static std::string LoggedBody(const std::string& body);
 
 private:
     void SendForm(const std::string& method, const RequestData& requestData, RequestListener listener);

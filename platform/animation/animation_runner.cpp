@@ -32,7 +32,7 @@ void RunAll() {
     std::erase_if(entries, [](const Entry& e) { return !e.owner; });
 }
 
-WorldHook& AnimatorFrameHook() {
+WorldHook& AnimationHook() {
     static WorldHook hook(WorldHook::Phase::PreLateUpdate, [] { RunAll(); });
     return hook;
 }
@@ -40,7 +40,7 @@ WorldHook& AnimatorFrameHook() {
 }  // namespace
 
 void AnimationRunner::Add(Behaviour* owner, std::function<void()> step) {
-    if (AnimatorFrameHook().Ensure()) Entries().clear();  // a new world
+    if (AnimationHook().Ensure()) Entries().clear();  // a new world
     for (auto& e : Entries())
         if (e.owner == owner) return;
     Entries().push_back(Entry{Ref<Behaviour>(owner), std::move(step)});

@@ -21,13 +21,13 @@ AudioDevice& Audio::Device() {
     return *Slot();
 }
 
-void Audio::SetDevice(std::unique_ptr<AudioDevice> device) {
-    Slot()->StopAll();
-    Slot() = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
-}
-
-SilentAudioDevice* Audio::Silent() {
-    return dynamic_cast<SilentAudioDevice*>(Slot().get());
+void Audio::SetDevice(std::unique_ptr<AudioDevice> device, bool keepVoices) {
+    std::unique_ptr<AudioDevice> next = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
+    if (keepVoices)
+        next->voices().TakeOver(Slot()->voices());
+    else
+        Slot()->StopAll();
+    Slot() = std::move(next);
 }
 
 void Audio::EnsureFrameHook() {

@@ -13,10 +13,11 @@ namespace engine {
 class Audio {
 public:
     static AudioDevice& Device();
-    // Replaces the device (its voices are stopped); null puts a fresh silent device back.
-    static void SetDevice(std::unique_ptr<AudioDevice> device);
-    // The device as a silent device (also a backend built on it); null for any other kind.
-    static SilentAudioDevice* Silent();
+    // Replaces the device; null puts a fresh silent device back. The old device's voices are
+    // stopped, or with `keepVoices` go on, with their record, on the new one.
+    static void SetDevice(std::unique_ptr<AudioDevice> device, bool keepVoices = false);
+    // What the current device plays (every device keeps this record).
+    static VoiceTracker& Voices() { return Device().voices(); }
     // Makes sure the current world advances the device once per frame by the frame's unscaled
     // time, before any Update. Sources call it; it is cheap after the first call in a world.
     static void EnsureFrameHook();

@@ -36,10 +36,8 @@ json ToJson(const VoiceRecord& r) {
             {"state", StateName(r.state)}};
 }
 
-SilentAudioDevice& Tracker() {
-    SilentAudioDevice* s = Audio::Silent();
-    if (!s) throw ConsoleError("the audio device '" + Audio::Device().Name() + "' keeps no record");
-    return *s;
+VoiceTracker& Tracker() {
+    return Audio::Voices();
 }
 
 // The latest `count` voices started, oldest first.

@@ -12,6 +12,7 @@
 
 #include "platform/audio/synth/recipe.h"
 #include "platform/audio/synth/renderer.h"
+#include "platform/audio/sound_cache.h"
 #include "platform/json.h"
 #include "platform/paths.h"
 
@@ -23,19 +24,23 @@ std::map<std::string, AudioClipPtr>& Cache() {
     return cache;
 }
 
-AudioClipPtr RenderRecipe(const std::string& name, const std::string& path) {
+// Clips longer than this (the music) play from their cache file instead of memory.
+constexpr double kLibraryStreamSeconds = 10;
+
+// The clip of a recipe: from the build's cache when it was rendered from this very text, else
+// synthesized now.
+AudioClipPtr LoadRecipe(const std::string& name, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw AudioError("sound recipe '" + name + "': cannot read " + path);
     std::stringstream text;
     text << in.rdbuf();
-    json source;
-    try {
-        source = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw AudioError("sound recipe '" + name + "': " + path + ": " + e.what());
+    const std::string cachePath = SoundCache::PathFor(name);
+    if (auto header = SoundCache::ReadHeader(cachePath);
+        header && header->recipeHash == SoundCache::RecipeHash(text.str())) {
+        bool stream = static_cast<double>(header->frames) > kLibraryStreamSeconds * header->sampleRate;
+        return std::make_shared<const AudioClip>(SoundCache::Load(name, cachePath, *header, stream));
     }
-    synth::Recipe recipe = synth::ParseRecipe(name, source);
-    return std::make_shared<const AudioClip>(synth::Render(recipe));
+    return std::make_shared<const AudioClip>(AudioLibrary::RenderRecipeText(name, path, text.str()));
 }
 
 }  // namespace
@@ -52,6 +57,17 @@ bool AudioLibrary::ValidName(const std::string& name) {
     return true;
 }
 
+AudioClip AudioLibrary::RenderRecipeText(const std::string& name, const std::string& path,
+                                         const std::string& text) {
+    json source;
+    try {
+        source = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw AudioError("sound recipe '" + name + "': " + path + ": " + e.what());
+    }
+    return synth::Render(synth::ParseRecipe(name, source));
+}
+
 std::string AudioLibrary::RecipePath(const std::string& name) {
     return Paths::Content() + "/sounds/" + name + ".json";
 }
@@ -63,7 +79,7 @@ AudioClipPtr AudioLibrary::Find(const std::string& name) {
     std::string path = RecipePath(name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    AudioClipPtr clip = RenderRecipe(name, path);
+    AudioClipPtr clip = LoadRecipe(name, path);
     cache[name] = clip;
     return clip;
 }
@@ -121,7 +137,7 @@ void AudioLibrary::Prefetch(const std::vector<std::string>& names) {
                 std::error_code ec;
                 if (!std::filesystem::is_regular_file(path, ec))
                     throw AudioError("no sound '" + todo[i] + "' (no recipe " + path + ")");
-                clips[i] = RenderRecipe(todo[i], path);
+                clips[i] = LoadRecipe(todo[i], path);
             } catch (...) {
                 errors[i] = std::current_exception();
             }

@@ -38,7 +38,7 @@ InputState& Inputs() {
 
 void Latch();
 
-WorldHook& Hook() {
+WorldHook& InputHook() {
     static WorldHook hook(WorldHook::Phase::FrameStart, [] { Latch(); });
     return hook;
 }
@@ -169,7 +169,7 @@ bool WasHeld(const std::string& control) {
 }  // namespace
 
 void Input::Install() {
-    if (Hook().Ensure()) Reset();  // a new world starts with no input
+    if (InputHook().Ensure()) Reset();  // a new world starts with no input
 }
 
 void Input::Reset() {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 #include "platform/clock.h"
@@ -53,18 +54,35 @@ RgbaImage ReadBackBuffer(const PixelRect& area, int drawableHeight) {
 
 }  // namespace
 
-Backend::Backend(const Window::Options& options) : window_(std::make_unique<Window>(options)) {
+Backend::Backend(const Window::Options& options) {
+    // The fonts bake on a worker thread while the window and its GL context open.
+    auto atlas = std::make_unique<ImFontAtlas>();
+    auto baking = std::async(std::launch::async, [a = atlas.get()] { return std::make_unique<FontSet>(*a); });
+    try {
+        window_ = std::make_unique<Window>(options);
+    } catch (...) {
+        baking.wait();
+        throw;
+    }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     input_ = std::make_unique<InputFeed>(window_.get());
+    try {
+        fonts_ = baking.get();
+    } catch (...) {
+        input_.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        throw;
+    }
+    atlas_ = std::move(atlas);
     IMGUI_CHECKVERSION();
-    imgui_ = ImGui::CreateContext();
+    imgui_ = ImGui::CreateContext(atlas_.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     try {
-        fonts_ = std::make_unique<FontSet>(*io.Fonts);
         if (!ImGui_ImplOpenGL3_Init("#version 330 core"))
             throw std::runtime_error("cannot set up the interface renderer");
+        UploadFontAtlas();
         textures_ = std::make_unique<GpuTextures>();
         world_ = std::make_unique<WorldRenderer>(*textures_);
         letterbox_ = std::make_unique<Letterbox>();
@@ -72,6 +90,8 @@ Backend::Backend(const Window::Options& options) : window_(std::make_unique<Wind
         world_.reset();
         textures_.reset();
         ImGui::DestroyContext(imgui_);
+        input_.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         throw;
     }
     painter_ = std::make_unique<UiPainter>(*fonts_);
@@ -82,6 +102,42 @@ Backend::Backend(const Window::Options& options) : window_(std::make_unique<Wind
     });
 }
 
+// The interface renderer would make its font texture from a full colour copy of the atlas (four
+// bytes a pixel). It gets a one-pixel stand-in atlas for that instead, and the real atlas goes to
+// the GPU as its single alpha channel, read as white with that alpha. The atlas's pixels are
+// freed once uploaded; its glyph tables stay.
+void Backend::UploadFontAtlas() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas standIn;
+    standIn.TexWidth = standIn.TexHeight = 1;
+    standIn.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
+    *standIn.TexPixelsRGBA32 = 0xFFFFFFFFu;
+    ImFontAtlas* real = io.Fonts;
+    io.Fonts = &standIn;
+    bool made = ImGui_ImplOpenGL3_CreateDeviceObjects();
+    io.Fonts = real;
+    if (!made) throw std::runtime_error("cannot set up the interface renderer");
+
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    real->GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    real->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+    real->ClearTexData();
+    fontAtlasBytes_ = static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
 Backend::~Backend() {
     painter_.reset();
     letterbox_.reset();
@@ -89,6 +145,9 @@ Backend::~Backend() {
     textures_.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(imgui_);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    fonts_.reset();
+    atlas_.reset();
     input_.reset();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }

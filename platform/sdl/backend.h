@@ -12,6 +12,7 @@
 #include "platform/ui/rect.h"
 
 struct ImDrawList;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace engine::sdl {
@@ -26,8 +27,8 @@ struct RgbaImage;
 
 class Backend {
 public:
-    // Opens the window and sets up GL, fonts and the painter. Throws std::runtime_error saying
-    // what is missing (display, OpenGL 3.3, font files).
+    // Opens the window and sets up GL, fonts (baked on a worker thread meanwhile) and the
+    // painter. Throws std::runtime_error saying what is missing (display, OpenGL 3.3, font files).
     explicit Backend(const Window::Options& options);
     ~Backend();
     Backend(const Backend&) = delete;
@@ -62,17 +63,23 @@ public:
 
     const WorldRenderer& worldRenderer() const { return *world_; }
     GpuTextures& textures() { return *textures_; }
+    // Bytes of the interface font atlas on the GPU (one a pixel).
+    size_t fontAtlasBytes() const { return fontAtlasBytes_; }
 
 private:
     void PaintInterface(float deltaSeconds);
+    void UploadFontAtlas();
     void PaintQuitPrompt(ImDrawList& list, float width, float height);
     // A release on one of the question's buttons; true when the event was a release.
     bool PromptTap(const union SDL_Event& event);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<InputFeed> input_;
+    std::unique_ptr<ImFontAtlas> atlas_;
     ImGuiContext* imgui_ = nullptr;
     std::unique_ptr<FontSet> fonts_;
+    unsigned fontTexture_ = 0;
+    size_t fontAtlasBytes_ = 0;
     std::unique_ptr<GpuTextures> textures_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiPainter> painter_;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace engine::sdl {
 namespace {
@@ -13,7 +14,16 @@ namespace {
 // Latin with Latin-1 and Extended-A, Cyrillic, punctuation, currency and letter-like signs.
 const ImWchar kTextRanges[] = {0x0020, 0x017F, 0x0400, 0x045F, 0x0490, 0x0491, 0x2010, 0x2027, 0x2030, 0x203A,
                                0x20A0, 0x20BF, 0x2116, 0x2122, 0x2190, 0x2193, 0x2713, 0x2717, 0};
-const ImWchar kIconRanges[] = {0xF000, 0xF372, 0};
+// The largest size each face is baked at: oblique only to 40 px.
+constexpr float kLargestSize[3] = {80, 80, 40};
+
+// The icon list as glyph ranges of one code point each.
+std::vector<ImWchar> IconRanges() {
+    std::vector<ImWchar> ranges;
+    for (unsigned icon : FontSet::kIcons) ranges.insert(ranges.end(), {ImWchar(icon), ImWchar(icon)});
+    ranges.push_back(0);
+    return ranges;
+}
 
 }  // namespace
 
@@ -35,8 +45,10 @@ FontSet::FontSet(ImFontAtlas& atlas) {
     const std::string files[3] = {FindFontFile("DejaVuSans.ttf"), FindFontFile("DejaVuSans-Bold.ttf"),
                                   FindFontFile("DejaVuSans-Oblique.ttf")};
     const std::string icons = FindFontFile("forkawesome-webfont.ttf");
+    static const std::vector<ImWchar> iconRanges = IconRanges();  // the atlas keeps the pointer
     for (size_t face = 0; face < 3; ++face) {
         for (size_t s = 0; s < kBakedSizes.size(); ++s) {
+            if (kBakedSizes[s] > kLargestSize[face]) continue;
             ImFontConfig config;
             config.OversampleH = 1;
             config.OversampleV = 1;
@@ -50,7 +62,7 @@ FontSet::FontSet(ImFontAtlas& atlas) {
                 merge.OversampleV = 1;
                 merge.GlyphMinAdvanceX = kBakedSizes[s];
                 merge.GlyphOffset.y = kBakedSizes[s] * 0.05f;
-                if (!atlas.AddFontFromFileTTF(icons.c_str(), kBakedSizes[s] * 0.9f, &merge, kIconRanges))
+                if (!atlas.AddFontFromFileTTF(icons.c_str(), kBakedSizes[s] * 0.9f, &merge, iconRanges.data()))
                     throw std::runtime_error("cannot load font " + icons);
             }
             fonts_[face][s] = font;
@@ -64,9 +76,13 @@ FontSet::FontSet(ImFontAtlas& atlas) {
 
 ImFont* FontSet::Pick(Face face, float pixelSize) const {
     const auto& sizes = fonts_[static_cast<size_t>(face)];
-    for (size_t s = 0; s < kBakedSizes.size(); ++s)
-        if (pixelSize <= kBakedSizes[s] * 1.1f) return sizes[s];
-    return sizes.back();
+    ImFont* largest = nullptr;
+    for (size_t s = 0; s < kBakedSizes.size(); ++s) {
+        if (!sizes[s]) continue;
+        largest = sizes[s];
+        if (pixelSize <= kBakedSizes[s] * 1.1f) break;
+    }
+    return largest;
 }
 
 ImFont* FontSet::ForGlyph(ImFont* preferred, unsigned codepoint) const {

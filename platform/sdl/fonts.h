@@ -1,6 +1,8 @@
-// The fonts the interface is painted with, baked by FreeType into a Dear ImGui atlas at three
-// pixel sizes: DejaVu Sans (regular, bold, oblique; Latin and Cyrillic) with the Fork Awesome
-// icons merged into the regular faces (icons sit at U+F000 and up).
+// The fonts the interface is painted with, baked by FreeType into a Dear ImGui atlas: DejaVu
+// Sans regular and bold at 20, 40 and 80 px and oblique at 20 and 40 px (larger oblique text
+// scales the 40), Latin and Cyrillic, with the Fork Awesome icons the game draws merged into
+// the regular faces (icons sit at U+F000 and up). The atlas keeps one alpha channel; building
+// it needs no GL, so it can be baked on a worker thread while the window opens.
 #pragma once
 
 #include <array>
@@ -15,6 +17,16 @@ class FontSet {
 public:
     static constexpr std::array<float, 3> kBakedSizes{20, 40, 80};
     enum class Face { Regular = 0, Bold = 1, Italic = 2 };
+    // The icons the game draws (Fork Awesome code points). An icon not listed here draws as a
+    // missing character; a test checks that the game's texts use only these.
+    static constexpr std::array<unsigned, 74> kIcons{
+        0xF000, 0xF001, 0xF002, 0xF004, 0xF005, 0xF006, 0xF007, 0xF00C, 0xF00D, 0xF011, 0xF013, 0xF015,
+        0xF017, 0xF018, 0xF021, 0xF023, 0xF024, 0xF028, 0xF02B, 0xF030, 0xF03A, 0xF03D, 0xF041, 0xF043,
+        0xF046, 0xF04B, 0xF04C, 0xF053, 0xF054, 0xF057, 0xF058, 0xF059, 0xF05A, 0xF05B, 0xF05E, 0xF063,
+        0xF067, 0xF068, 0xF06A, 0xF06B, 0xF06D, 0xF071, 0xF073, 0xF077, 0xF078, 0xF091, 0xF095, 0xF09C,
+        0xF0A1, 0xF0A6, 0xF0C0, 0xF0D1, 0xF0D7, 0xF0E3, 0xF0E4, 0xF0E7, 0xF0F3, 0xF0F6, 0xF0F9, 0xF12A,
+        0xF132, 0xF148, 0xF155, 0xF15C, 0xF164, 0xF165, 0xF1B9, 0xF1BA, 0xF1C0, 0xF21B, 0xF21C, 0xF25A,
+        0xF2C2, 0xF2C3};
 
     // Adds the faces to `atlas` and builds it (no GL needed). Throws std::runtime_error naming a
     // font file it cannot find.
@@ -33,6 +45,7 @@ public:
     static std::string FindFontFile(const std::string& fileName);
 
 private:
+    // Null where a face is not baked at a size.
     std::array<std::array<ImFont*, kBakedSizes.size()>, 3> fonts_{};
     float ascent_ = 0.93f;
     float lineHeight_ = 1.17f;

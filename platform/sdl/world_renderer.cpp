@@ -22,21 +22,37 @@
 namespace engine::sdl {
 namespace {
 
+// Per-object data (model and normal matrices, colour, emission, fog, the point lights that
+// reach it) comes from the instance buffer, so objects that share a mesh draw in one call.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iEmission;  // rgb: light the surface gives off; a: 1 where fog applies
+layout(location = 13) in uint iPointMask;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+flat out vec3 vEmission;
+flat out float vFog;
+flat out uint vPointMask;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor * aColor;
+    vEmission = iEmission.rgb;
+    vFog = iEmission.a;
+    vPointMask = iPointMask;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -47,13 +63,13 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec3 vEmission;
+flat in float vFog;
+flat in uint vPointMask;  // the lights that reach this object
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform int uPointCount;
-uniform int uPointMask;  // the lights that reach this object
 uniform vec4 uPointPosition[16];
 uniform vec3 uPointColor[16];
 uniform vec3 uCameraPosition;
@@ -64,19 +80,19 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec4 base = uColor * vColor;
+    vec4 base = vColor;
     vec3 light = uAmbient * (0.7 + 0.3 * n.y);
     light += uSunColor * max(dot(n, -uSunDirection), 0.0);
     for (int i = 0; i < uPointCount; ++i) {
-        if ((uPointMask & (1 << i)) == 0) continue;
+        if ((vPointMask & (1u << uint(i))) == 0u) continue;
         vec3 toLight = uPointPosition[i].xyz - vWorld;
         float distance = length(toLight);
         float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
         float facing = max(dot(n, toLight / max(distance, 1e-4)), 0.0) * 0.8 + 0.2;
         light += uPointColor[i] * falloff * falloff * facing;
     }
-    vec3 color = base.rgb * light + uEmission;
-    if (uFogMode != 0) {
+    vec3 color = base.rgb * light + vEmission;
+    if (uFogMode != 0 && vFog > 0.5) {
         float d = length(vWorld - uCameraPosition);
         float f = 1.0;
         if (uFogMode == 1) f = (uFogParameters.z - d) / max(uFogParameters.z - uFogParameters.y, 1e-4);
@@ -271,6 +287,7 @@ WorldRenderer::WorldRenderer(GpuTextures& textures)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Sprite, color)));
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(0);
 }
 
@@ -281,6 +298,7 @@ WorldRenderer::~WorldRenderer() {
         glDeleteVertexArrays(1, &m.vao);
     }
     glDeleteBuffers(1, &spriteVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteVertexArrays(1, &skyVao_);
 }
@@ -322,6 +340,11 @@ WorldRenderer::GpuMesh& WorldRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    for (GLuint a = 4; a <= 13; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    BindInstances(0);
     glBindVertexArray(0);
     g.source = mesh;
     g.vertexCount = mesh->vertexCount();
@@ -411,11 +434,15 @@ void WorldRenderer::DrawSky(const Camera& camera, Color sun, Color ambient) {
     glUniform3f(sky_->Uniform("uUp"), up.x, up.y, up.z);
     glUniform3f(sky_->Uniform("uTop"), top.r, top.g, top.b);
     glUniform3f(sky_->Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
-    glDisable(GL_DEPTH_TEST);
+    // At the far end of the depth range, behind everything drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void WorldRenderer::RenderCamera(Camera& camera) {
@@ -456,8 +483,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
 
     switch (camera.clearFlags) {
         case Camera::ClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(camera, sun, ambient);
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky goes in after the opaque meshes
             break;
         case Camera::ClearFlags::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
@@ -510,36 +536,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     std::vector<Draw> opaque, transparent;
     const auto frustum = FrustumPlanes(viewProjection);
     std::map<GameObject*, Bounds> shadowCasters;
-    // Per-object uniforms, looked up once for the whole pass.
-    const GLint uModel = lit_->Uniform("uModel");
-    const GLint uNormalMatrix = lit_->Uniform("uNormalMatrix");
-    const GLint uColor = lit_->Uniform("uColor");
-    const GLint uEmission = lit_->Uniform("uEmission");
-    const GLint uFogMode = lit_->Uniform("uFogMode");
-    const GLint uPointMask = lit_->Uniform("uPointMask");
-    auto draw = [&](const Draw& d) {
-        MeshRenderer* r = d.renderer;
-        GpuMesh& g = Upload(d.mesh);
-        Matrix4x4 model = Matrix4x4::LocalToWorld(*r->transform());
-        auto normal = NormalMatrix(model);
-        int mask = 0;
-        Vec3 lo = d.bounds.min(), hi = d.bounds.max();
-        for (size_t i = 0; i < points.size(); ++i) {
-            Vec3 p = points[i].position;
-            Vec3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
-                         std::clamp(p.z, lo.z, hi.z)};
-            if ((nearest - p).SqrLength() < points[i].range * points[i].range) mask |= 1 << i;
-        }
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
-        glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, normal.data());
-        glUniform4f(uColor, r->color.r, r->color.g, r->color.b, r->color.a);
-        glUniform3f(uEmission, r->emissionColor.r, r->emissionColor.g, r->emissionColor.b);
-        glUniform1i(uFogMode, r->receiveFog ? fogMode : 0);
-        glUniform1i(uPointMask, mask);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.meshes;
-    };
+    glUniform1i(lit_->Uniform("uFogMode"), fogMode);
     // Enabled outlines, and the visible meshes under each.
     std::unordered_map<const GameObject*, const Outline*> outlines;
     for (Outline* o : world.FindObjectsOfType<Outline>())
@@ -557,7 +554,16 @@ void WorldRenderer::RenderCamera(Camera& camera) {
             break;
         }
         if (!SphereInView(frustum, bounds.center, bounds.extents.Length())) continue;
-        Draw d{r, std::move(mesh), bounds, Distance(bounds.center, eyePosition), nullptr};
+        // The point lights that reach the object's box.
+        std::uint32_t mask = 0;
+        Vec3 lo = bounds.min(), hi = bounds.max();
+        for (size_t i = 0; i < points.size(); ++i) {
+            Vec3 p = points[i].position;
+            Vec3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+            if ((nearest - p).SqrLength() < points[i].range * points[i].range) mask |= 1u << i;
+        }
+        GpuMesh* gpu = &Upload(mesh);
+        Draw d{r, std::move(mesh), bounds, Distance(bounds.center, eyePosition), nullptr, gpu, mask};
         if (!outlines.empty())
             for (const Transform* t = r->transform(); t; t = t->parent())
                 if (auto it = outlines.find(t->gameObject()); it != outlines.end()) {
@@ -566,9 +572,16 @@ void WorldRenderer::RenderCamera(Camera& camera) {
                 }
         (r->color.a < 0.999f ? transparent : opaque).push_back(std::move(d));
     }
-    std::sort(opaque.begin(), opaque.end(),
-              [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
-    for (const Draw& d : opaque) draw(d);
+    // Opaque objects go by mesh, the mesh with the nearest object first and each mesh's objects
+    // near to far; see-through ones strictly far to near (runs of one mesh still share a call).
+    GroupByMeshNearestFirst(opaque);
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+    FillInstances(opaque, transparent);
+    SubmitInstanced(opaque, 0);
+    // The sky fills only what no opaque mesh covered: its pixels there fail the depth test
+    // before they are shaded.
+    if (camera.clearFlags == Camera::ClearFlags::Skybox) DrawSky(camera, sun, ambient);
     if (!outlines.empty()) DrawOutlines(opaque, transparent, viewProjection);
 
     // Blob shadows lie just above the bottom of the car, darker the lower the sun stands in.
@@ -594,9 +607,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     if (!transparent.empty()) {
         glEnable(GL_CULL_FACE);
         lit_->Use();
-        std::sort(transparent.begin(), transparent.end(),
-                  [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
-        for (const Draw& d : transparent) draw(d);
+        SubmitInstanced(transparent, opaque.size());
         glDisable(GL_CULL_FACE);
     }
 
@@ -631,6 +642,72 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void WorldRenderer::GroupByMeshNearestFirst(std::vector<Draw>& draws) {
+    std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+    // Each mesh's rank is the place of its nearest object; a stable sort by rank keeps each
+    // mesh's objects near to far.
+    std::unordered_map<const GpuMesh*, size_t> rank;
+    rank.reserve(draws.size());
+    for (const Draw& d : draws) rank.try_emplace(d.gpu, rank.size());
+    std::stable_sort(draws.begin(), draws.end(),
+                     [&](const Draw& a, const Draw& b) { return rank[a.gpu] < rank[b.gpu]; });
+}
+
+void WorldRenderer::FillInstances(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent) {
+    instanceScratch_.clear();
+    instanceScratch_.reserve(opaque.size() + transparent.size());
+    for (const auto* list : {&opaque, &transparent})
+        for (const Draw& d : *list) {
+            MeshRenderer* r = d.renderer;
+            Matrix4x4 model = Matrix4x4::LocalToWorld(*r->transform());
+            auto normal = NormalMatrix(model);
+            Instance& in = instanceScratch_.emplace_back();
+            std::copy(model.m.begin(), model.m.end(), in.model);
+            std::copy(normal.begin(), normal.end(), in.normal);
+            in.color[0] = r->color.r, in.color[1] = r->color.g, in.color[2] = r->color.b, in.color[3] = r->color.a;
+            in.emission[0] = r->emissionColor.r, in.emission[1] = r->emissionColor.g;
+            in.emission[2] = r->emissionColor.b, in.emission[3] = r->receiveFog ? 1.0f : 0.0f;
+            in.pointMask = d.pointMask;
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(Instance)),
+                 instanceScratch_.data(), GL_STREAM_DRAW);
+}
+
+// Points a mesh's instance attributes at the objects from `first` in the instance buffer.
+void WorldRenderer::BindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(first * sizeof(Instance) + offset); };
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(static_cast<GLuint>(4 + c), 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + static_cast<size_t>(c) * 4 * sizeof(float)));
+    for (int c = 0; c < 3; ++c)
+        glVertexAttribPointer(static_cast<GLuint>(8 + c), 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, normal) + static_cast<size_t>(c) * 3 * sizeof(float)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+    glVertexAttribIPointer(13, 1, GL_UNSIGNED_INT, stride, at(offsetof(Instance, pointMask)));
+}
+
+// One instanced call per run of draws with the same mesh; `first` is where the list's objects
+// start in the instance buffer.
+void WorldRenderer::SubmitInstanced(const std::vector<Draw>& draws, size_t first) {
+    for (size_t i = 0; i < draws.size();) {
+        size_t end = i + 1;
+        while (end < draws.size() && draws[end].gpu == draws[i].gpu) ++end;
+        const GpuMesh& g = *draws[i].gpu;
+        glBindVertexArray(g.vao);
+        BindInstances(first + i);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - i));
+        stats_.meshes += static_cast<int>(end - i);
+        ++stats_.drawCalls;
+        i = end;
+    }
+    glBindVertexArray(0);
 }
 
 // The rims: every outlined mesh again, its back faces pushed out by the outline's width. The

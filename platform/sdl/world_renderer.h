@@ -6,6 +6,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -49,7 +50,8 @@ public:
         int pointLights = 0;
         int shadows = 0;
         int particles = 0;
-        int targets = 0;   // cameras drawn into textures
+        int drawCalls = 0;  // lit mesh calls (objects sharing a mesh share one)
+        int targets = 0;    // cameras drawn into textures
         int outlined = 0;  // meshes drawn with an outline
     };
     const Stats& stats() const { return stats_; }
@@ -74,9 +76,23 @@ private:
         Bounds bounds;
         float distance;
         const Outline* outline;  // the enabled outline of the object or an ancestor
+        GpuMesh* gpu;
+        std::uint32_t pointMask;  // the point lights that reach it
+    };
+    // One object's entry in the instance buffer, as the lit shader reads it.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float emission[4];  // w: 1 where fog applies
+        std::uint32_t pointMask;
     };
 
     void RenderCamera(Camera& camera);
+    static void GroupByMeshNearestFirst(std::vector<Draw>& draws);
+    void FillInstances(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent);
+    void BindInstances(size_t first);
+    void SubmitInstanced(const std::vector<Draw>& draws, size_t first);
     void DrawOutlines(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent,
                       const Matrix4x4& viewProjection);
     void DrawSky(const Camera& camera, Color sun, Color ambient);
@@ -87,7 +103,8 @@ private:
     GpuTextures& textures_;
     std::unique_ptr<GlProgram> lit_, outline_, sprite_, sky_;
     std::map<const Mesh*, GpuMesh> meshes_;
-    GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0;
+    GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, instanceVbo_ = 0;
+    std::vector<Instance> instanceScratch_;
     std::vector<Sprite> spriteScratch_, glowScratch_;
     Stats stats_;
 };

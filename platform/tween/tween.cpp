@@ -74,13 +74,13 @@ void RunAll() {
     for (auto& fn : completed) fn();
 }
 
-WorldHook& TweenFrameHook() {
+WorldHook& TweenHook() {
     static WorldHook hook(WorldHook::Phase::PreLateUpdate, [] { RunAll(); });
     return hook;
 }
 
 void Install() {
-    if (TweenFrameHook().Ensure()) Tweens().tweens.clear();  // a new world
+    if (TweenHook().Ensure()) Tweens().tweens.clear();  // a new world
 }
 
 Running* FindTween(int id) {

@@ -38,7 +38,7 @@ PointerState& Pointers() {
     return s;
 }
 
-WorldHook& EventSystemFrameHook() {
+WorldHook& EventSystemHook() {
     static WorldHook hook(WorldHook::Phase::FrameStart, [] { EventSystem::Process(); });
     return hook;
 }
@@ -146,7 +146,7 @@ void ProcessPointer(int id, Vec2 position, bool down, bool up, bool canceled, bo
 
 void EventSystem::Install() {
     Input::Install();  // input is latched before the event system reads it
-    if (EventSystemFrameHook().Ensure()) Reset();
+    if (EventSystemHook().Ensure()) Reset();
 }
 
 void EventSystem::Reset() {

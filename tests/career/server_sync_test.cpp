@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/device.h"
+#include "platform/log.h"
 #include "tests/career/career_fixture.h"
 
 namespace {
@@ -68,8 +69,51 @@ TEST_F(ServerSync, RegistersStoresTheIdAndSendsTheProfileOnTheNextTrigger) {
         {"platform", engine::Device::Platform()},
         {"lang", "English"},
         {"version", engine::Device::ApplicationVersion()},
+        {"token", ""},  // this server's registration gave none
     };
     EXPECT_EQ(server.requests()[1], expected);
+}
+
+TEST_F(ServerSync, TheTokenOfTheRegistrationIsStoredSentWithUpdatesAndNeverLogged) {
+    const std::string token = "3f9c0a7b5e";
+    server.Reply(
+        "registerUser", 200,
+        R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":42,\"token\":\")" + token + R"(\"}"})");
+    server.Reply("getUserData", 200, Delivery(0));
+    PlayerData& profile = StartGame();
+    AwaitRequests(1);
+    EXPECT_EQ(Stored("id"), 42);
+    EXPECT_EQ(Metrics().GetVariable("token").text, token);
+    profile.UpdateServerData();
+    AwaitRequests(2);
+    ASSERT_EQ(server.requests()[1].back(), (std::pair<std::string, std::string>{"token", token}));
+    for (const std::string& line : engine::Log::Recent(1000))
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+TEST_F(ServerSync, AnUpdateThatHandsOutATokenStoresIt) {
+    PlayerData& profile = StartGame();
+    AwaitRequests(1);  // the registration, answered with an error
+    Store("id", 7);
+    profile.UpdateVariables();
+    struct Case {
+        const char* inner;  // the answer's inner JSON
+        const char* stored;
+    };
+    const Case cases[] = {
+        {R"({\"action\":\"getUserData\",\"delivery\":{\"money\":0},\"token\":\"a1b2\"})", "a1b2"},
+        {R"({\"action\":\"getUserData\",\"token\":\"c3d4\"})", "c3d4"},
+        {R"({\"action\":\"getUserData\",\"token\":\"\"})", "c3d4"},
+        {R"({\"action\":\"getUserData\",\"token\":\"has blank\"})", "c3d4"},
+        {R"({\"action\":\"getUserData\",\"token\":5})", "c3d4"},
+    };
+    size_t sent = 1;
+    for (const Case& c : cases) {
+        server.Reply("getUserData", 200, std::string(R"({"result":1,"data":")") + c.inner + R"("})");
+        profile.UpdateServerData();
+        AwaitRequests(++sent);
+        EXPECT_EQ(Metrics().GetVariable("token").text, c.stored) << c.inner;
+    }
 }
 
 TEST_F(ServerSync, ADeliveryOfMoneyIsAddedAndOneOfZeroChangesNothing) {

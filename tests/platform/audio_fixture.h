@@ -32,7 +32,7 @@ struct Span {
     double from = 0, to = 1e9;
     size_t Begin() const { return std::min(clip.frames(), static_cast<size_t>(from * clip.frequency())); }
     size_t End() const { return std::min(clip.frames(), static_cast<size_t>(to * clip.frequency())); }
-    float At(size_t frame) const { return clip.samples()[frame * static_cast<size_t>(clip.channels())]; }
+    float At(size_t frame) const { return clip.Sample(frame * static_cast<size_t>(clip.channels())); }
 
     double Rms() const {
         double sum = 0;
@@ -88,7 +88,7 @@ protected:
         engine::Audio::SetDevice(nullptr);
         engine::AudioLibrary::Clear();
     }
-    static engine::SilentAudioDevice& Device() { return *engine::Audio::Silent(); }
+    static engine::VoiceTracker& Device() { return engine::Audio::Voices(); }
     // Runs frames of 1/60 s covering `seconds` of game time.
     static void Run(double seconds) {
         coretest::RunFrames(static_cast<int>(std::lround(seconds * 60)), kFrame);

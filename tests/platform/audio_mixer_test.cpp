@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/sound_cache.h"
 #include "platform/sdl/audio/mixer_audio.h"
 #include "tests/platform/audio_fixture.h"
 
@@ -41,7 +42,6 @@ protected:
 TEST_F(AudioMixerTest, VoicesPlayOnMixerChannelsAndAreStillTracked) {
     MixerAudioDevice* mixer = OpenOnDummyDriver();
     if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
-    ASSERT_NE(engine::Audio::Silent(), nullptr);
     EXPECT_EQ(engine::Audio::Device().Name(), "sdl2_mixer");
 
     AudioSource* s = MakeSource("Horn", MakeClip("horn", 5.0));
@@ -83,6 +83,49 @@ TEST_F(AudioMixerTest, WithoutAnAudioOutputTheSilentDeviceStays) {
     AudioSource* s = MakeSource("Horn", MakeClip("horn", 0.5));
     s->Play();
     EXPECT_TRUE(s->isPlaying());
+}
+
+TEST_F(AudioMixerTest, PitchedCopiesStayWithinTheirBoundAndPlayingOnesAreKept) {
+    MixerAudioDevice* mixer = OpenOnDummyDriver();
+    if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    // Each pitch of a 10 s mono clip bakes a stereo copy of several megabytes.
+    AudioSource* held = MakeSource("Siren", MakeClip("siren", 10.0));
+    held->pitch = 0.5f;
+    held->loop = true;
+    held->Play();
+    AudioSource* s = MakeSource("Engine", MakeClip("engine", 10.0));
+    for (int i = 0; i < 40; ++i) {
+        s->pitch = 0.6f + 0.05f * static_cast<float>(i);
+        s->Play();
+        Run(kFrame);
+        s->Stop();
+        EXPECT_LE(mixer->BakedBytes(), MixerAudioDevice::kBakedBytesLimit);
+    }
+    EXPECT_LT(mixer->BakedCount(), 40u);
+    // The looping siren's copy was never freed under it.
+    ASSERT_EQ(Device().Playing().size(), 1u);
+    EXPECT_GE(mixer->ChannelOf(Device().Playing()[0].voice), 0);
+    EXPECT_EQ(mixer->ChannelsPlaying(), 1);
+}
+
+TEST_F(AudioMixerTest, StreamedClipsPlayOnTheMusicStream) {
+    MixerAudioDevice* mixer = OpenOnDummyDriver();
+    if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    std::string path = (dir_ / "track.wav").string();
+    engine::AudioClip source("track", 2, std::vector<float>(2 * 44100 * 3, 0.25f));
+    engine::SoundCache::Write(path, source, 1);
+    auto header = engine::SoundCache::ReadHeader(path);
+    ASSERT_TRUE(header);
+    auto track = std::make_shared<const engine::AudioClip>(engine::SoundCache::Load("track", path, *header, true));
+    AudioSource* music = MakeSource("Music", track);
+    music->bus = engine::AudioBus::Music;
+    music->Play();
+    ASSERT_EQ(Device().Playing().size(), 1u);
+    EXPECT_EQ(mixer->StreamedVoice(), Device().Playing()[0].voice);
+    EXPECT_EQ(mixer->ChannelsPlaying(), 0);  // no chunk of it in memory
+    EXPECT_EQ(track->memoryBytes(), 0u);
+    music->Stop();
+    EXPECT_EQ(mixer->StreamedVoice(), 0);
 }
 
 }  // namespace

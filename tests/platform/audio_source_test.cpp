@@ -173,9 +173,9 @@ TEST_F(AudioSourceTest, SceneFilesNameClipsByRecipe) {
 
 TEST_F(AudioSourceTest, HistoryKeepsTheLatestVoices) {
     AudioSource* s = MakeSource("Clicker", MakeClip("tick", 0.01));
-    for (size_t i = 0; i < engine::SilentAudioDevice::kHistoryLimit + 10; ++i) s->PlayOneShot(s->clip);
-    EXPECT_EQ(Device().Played().size(), engine::SilentAudioDevice::kHistoryLimit);
-    EXPECT_EQ(Device().Playing().size(), engine::SilentAudioDevice::kHistoryLimit + 10);
+    for (size_t i = 0; i < engine::VoiceTracker::kHistoryLimit + 10; ++i) s->PlayOneShot(s->clip);
+    EXPECT_EQ(Device().Played().size(), engine::VoiceTracker::kHistoryLimit);
+    EXPECT_EQ(Device().Playing().size(), engine::VoiceTracker::kHistoryLimit + 10);
     Run(kFrame);
     EXPECT_TRUE(Device().Playing().empty());
     EXPECT_EQ(Device().Played().back().state, VoiceRecord::State::Finished);

@@ -273,11 +273,11 @@ TEST(AudioSynth, StereoPanAndNormalize) {
     EXPECT_NEAR(c.Peak(), 0.5f, 1e-4);
     double left = 0, right = 0;
     for (size_t i = 0; i < c.frames(); ++i) {
-        left += std::fabs(c.samples()[2 * i]);
-        right += std::fabs(c.samples()[2 * i + 1]);
+        left += std::fabs(c.Sample(2 * i));
+        right += std::fabs(c.Sample(2 * i + 1));
     }
     EXPECT_GT(left, 5 * right);
-    std::vector<int16_t> pcm = c.ToInt16();
+    std::vector<int16_t> pcm = c.pcm();
     AudioClip back = AudioClip::FromInt16("back", 2, pcm);
     EXPECT_NEAR(back.Peak(), 0.5f, 1e-3);
     EXPECT_EQ(back.frames(), c.frames());

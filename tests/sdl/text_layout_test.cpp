@@ -102,11 +102,12 @@ TEST_F(TextLayoutTest, LargerAndRaisedRunsShapeTheLine) {
 }
 
 TEST_F(TextLayoutTest, CyrillicIconsAndMissingCharacters) {
-    TextLayout t = Lay("Штраф \xEF\x82\x9B <b>\xEF\x80\x8C</b> \xF0\x9F\x98\x80", 1e6f);
+    // fa-gavel (the fine) and fa-check (bold).
+    TextLayout t = Lay("Штраф \xEF\x83\xA3 <b>\xEF\x80\x8C</b> \xF0\x9F\x98\x80", 1e6f);
     ASSERT_EQ(t.glyphs.size(), 8u);
     for (int i = 0; i < 5; ++i) EXPECT_GE(t.glyphs[static_cast<size_t>(i)].codepoint, 0x0400u);
-    EXPECT_EQ(t.glyphs[5].codepoint, 0xF09Bu);  // the icon face is merged into the regular text
-    EXPECT_NE(t.glyphs[5].font->FindGlyphNoFallback(0xF09B), nullptr);
+    EXPECT_EQ(t.glyphs[5].codepoint, 0xF0E3u);  // the icon face is merged into the regular text
+    EXPECT_NE(t.glyphs[5].font->FindGlyphNoFallback(0xF0E3), nullptr);
     // A bold icon is drawn from the regular face that carries the icons.
     EXPECT_EQ(t.glyphs[6].codepoint, 0xF00Cu);
     EXPECT_NE(t.glyphs[6].font->FindGlyphNoFallback(0xF00C), nullptr);

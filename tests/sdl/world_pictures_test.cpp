@@ -174,4 +174,26 @@ TEST_F(WorldPicturesTest, AnEnabledOutlineRimsTheObjectAndItsChildren) {
     EXPECT_EQ(backend_->worldRenderer().stats().outlined, 0);
 }
 
+TEST_F(WorldPicturesTest, ObjectsSharingAMeshDrawInOneCallEachWithItsOwnPlaceAndColour) {
+    // 63 pixels a unit at the boxes' front: a row of five boxes 1.5 units apart, each its own colour.
+    MakeCamera("Camera", {0, 0, 0, 1}, 24);
+    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
+    for (int i = 0; i < 5; ++i) {
+        uint32_t c = colours[i];
+        MakeBox("Box" + std::to_string(i), {-3.0f + 1.5f * static_cast<float>(i), 0, 0},
+                {float(c >> 16 & 0xFF) / 255, float(c >> 8 & 0xFF) / 255, float(c & 0xFF) / 255, 1});
+    }
+    // One more, larger, behind them all: same mesh, its scale in its own matrix.
+    MakeBox("Wall", {0, 0, 4}, {0.5f, 0.5f, 0.5f, 1})->transform()->localScale = {20, 1.2f, 1};
+    auto frame = Frame();
+    EXPECT_EQ(backend_->worldRenderer().stats().meshes, 6);
+    EXPECT_EQ(backend_->worldRenderer().stats().drawCalls, 1);
+    for (int i = 0; i < 5; ++i) {
+        int x = 270 + static_cast<int>(std::lround((-3.0 + 1.5 * i) * 63));
+        EXPECT_TRUE(Near(frame.Rgb(x, 540), colours[i])) << i << ": " << std::hex << frame.Rgb(x, 540);
+    }
+    // Between two boxes the wall shows, grey.
+    EXPECT_TRUE(Near(frame.Rgb(223, 540), 0x808080)) << std::hex << frame.Rgb(223, 540);
+}
+
 }  // namespace

@@ -270,3 +270,25 @@ TEST_F(HTTPClientTest, TheServerOverrideReplacesTheScenesAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RequestSecrets, ASecretFieldIsSentAsItIsAndHiddenInTheLog) {
+    RequestData data;
+    data.Add("action", "getUserData").AddSecret("token", "f00d").Add("id", 5);
+    EXPECT_EQ(data.queryString(), "action=getUserData&token=<hidden>&id=5");
+    EXPECT_EQ(data.fields()[1], (std::pair<std::string, std::string>{"token", "f00d"}));
+}
+
+TEST(RequestSecrets, AnAnswersTokenIsHiddenInTheLoggedBodyAndOtherBodiesStayAsTheyCame) {
+    const std::string withToken =
+        R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":4,\"token\":\"f00d\"}"})";
+    const std::string logged = HTTPClient::LoggedBody(withToken);
+    EXPECT_EQ(logged.find("f00d"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(R"(\"id\":4)"), std::string::npos) << logged;
+    for (const std::string& body : {std::string(R"({"result":1,"data":"{\"action\":\"token\"}"})"),
+                                    std::string("token, not json"), std::string(R"({"data":{"token":1}})")})
+        EXPECT_EQ(HTTPClient::LoggedBody(body), body);
+}
+
+}  // namespace

@@ -1,16 +1,19 @@
-// The sound card through SDL2_mixer. The device is built on the silent device, so what plays is
-// still tracked with the game clock (the console and tests read it the same way); every voice
-// is also mixed on a mixer channel and heard.
+// The sound card through SDL2_mixer. Like the silent device, the mixer device keeps a voice
+// tracker (the console and tests read what plays the same way); it listens to it and mixes
+// every voice on a mixer channel, and streams long clips (music) from their files.
 #pragma once
 
+#include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "platform/audio/silent_audio_device.h"
+#include "platform/audio/audio_device.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace engine::sdl {
 
@@ -20,8 +23,12 @@ bool InstallMixerAudio();
 // Puts the silent device back and closes the audio output (nothing happens when it is not open).
 void RemoveMixerAudio();
 
-class MixerAudioDevice : public SilentAudioDevice {
+class MixerAudioDevice final : public AudioDevice, private VoiceTracker::Listener {
 public:
+    // Clips at a pitch of their own are baked into samples; the baked copies are kept, least
+    // recently used first out, up to this many bytes (the ones playing stay).
+    static constexpr size_t kBakedBytesLimit = 24u << 20;
+
     // Opens the output; throws std::runtime_error with SDL's reason when there is none.
     MixerAudioDevice();
     ~MixerAudioDevice() override;
@@ -29,17 +36,18 @@ public:
     MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
 
     std::string Name() const override { return "sdl2_mixer"; }
+    VoiceTracker& voices() override { return voices_; }
     // Mixer channels sounding now.
     int ChannelsPlaying() const;
     // The mixer channel of a voice, -1 when it has none.
     int ChannelOf(int voice) const;
     // The level the channel of a voice was given (0 .. 128), -1 when it has none.
     int ChannelVolume(int voice) const;
-
-protected:
-    void OnStart(const VoiceRecord& record, const AudioClipPtr& clip) override;
-    void OnEnd(const VoiceRecord& record) override;
-    void OnChange(const VoiceRecord& record) override;
+    // The voice the music stream plays, 0 when none.
+    int StreamedVoice() const { return musicVoice_; }
+    // Baked sounds kept, and their bytes.
+    size_t BakedCount() const { return sounds_.size(); }
+    size_t BakedBytes() const { return bakedBytes_; }
 
 private:
     // A clip in the output's format (16-bit stereo at 44.1 kHz), at one playback rate.
@@ -47,13 +55,31 @@ private:
         AudioClipPtr clip;  // keeps the key's clip alive
         std::vector<int16_t> pcm;
         Mix_Chunk* chunk = nullptr;
+        int playing = 0;  // channels sounding it
+        std::list<std::pair<const AudioClip*, int>>::iterator lru;
     };
-    Sound& SoundFor(const AudioClipPtr& clip, float pitch);
-    void ApplyVolume(int channel, const VoiceRecord& record);
+    using SoundKey = std::pair<const AudioClip*, int>;
 
-    std::map<std::pair<const AudioClip*, int>, std::unique_ptr<Sound>> sounds_;
+    void OnStart(const VoiceRecord& record, const AudioClipPtr& clip) override;
+    void OnEnd(const VoiceRecord& record) override;
+    void OnChange(const VoiceRecord& record) override;
+
+    Sound* SoundFor(const AudioClipPtr& clip, float pitch);
+    void Trim();
+    void StartStream(const VoiceRecord& record, const AudioClipPtr& clip);
+    void StopStream();
+    void ApplyVolume(int channel, const VoiceRecord& record);
+    void ReleaseChannel(int channel);
+
+    VoiceTracker voices_;
+    std::map<SoundKey, std::unique_ptr<Sound>> sounds_;
+    std::list<SoundKey> recentlyUsed_;  // most recent first
+    size_t bakedBytes_ = 0;
     std::map<int, int> channelOfVoice_;
     std::map<int, int> voiceOnChannel_;  // a channel's voice, as long as that voice holds it
+    std::map<int, Sound*> soundOnChannel_;
+    Mix_Music* music_ = nullptr;
+    int musicVoice_ = 0;
 };
 
 }  // namespace engine::sdl

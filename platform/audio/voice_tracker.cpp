@@ -1,4 +1,5 @@
-#include "platform/audio/silent_audio_device.h"
+// Following voices with the game clock.
+#include "platform/audio/voice_tracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ float ClampVolume(float volume) {
 }
 }  // namespace
 
-int SilentAudioDevice::Play(const PlayRequest& request) {
+int VoiceTracker::Play(const PlayRequest& request) {
     if (!request.clip) return 0;
     Active a;
     VoiceRecord& r = a.record;
@@ -40,89 +41,82 @@ int SilentAudioDevice::Play(const PlayRequest& request) {
     if (history_.size() > kHistoryLimit) history_.pop_front();
     int id = r.voice;
     auto [it, _] = active_.emplace(id, std::move(a));
-    OnStart(it->second.record, it->second.clip);
+    if (listener_) listener_->OnStart(it->second.record, it->second.clip);
     return id;
 }
 
-SilentAudioDevice::Active* SilentAudioDevice::Find(int voice) {
+VoiceTracker::Active* VoiceTracker::Find(int voice) {
     auto it = active_.find(voice);
     return it == active_.end() ? nullptr : &it->second;
 }
-const SilentAudioDevice::Active* SilentAudioDevice::Find(int voice) const {
+const VoiceTracker::Active* VoiceTracker::Find(int voice) const {
     auto it = active_.find(voice);
     return it == active_.end() ? nullptr : &it->second;
 }
 
-VoiceRecord* SilentAudioDevice::HistoryEntry(int voice) {
+VoiceRecord* VoiceTracker::HistoryEntry(int voice) {
     auto it = std::lower_bound(history_.begin(), history_.end(), voice,
                                [](const VoiceRecord& r, int id) { return r.voice < id; });
     return it != history_.end() && it->voice == voice ? &*it : nullptr;
 }
 
-void SilentAudioDevice::Sync(const VoiceRecord& record) {
+void VoiceTracker::Sync(const VoiceRecord& record) {
     if (VoiceRecord* h = HistoryEntry(record.voice)) *h = record;
 }
 
-void SilentAudioDevice::End(int voice, VoiceRecord::State state) {
+void VoiceTracker::End(int voice, VoiceRecord::State state) {
     auto it = active_.find(voice);
     if (it == active_.end()) return;
     VoiceRecord record = it->second.record;
     record.state = state;
     active_.erase(it);
     Sync(record);
-    OnEnd(record);
+    if (listener_) listener_->OnEnd(record);
 }
 
-void SilentAudioDevice::Stop(int voice) {
+void VoiceTracker::Stop(int voice) {
     End(voice, VoiceRecord::State::Stopped);
 }
 
-void SilentAudioDevice::StopAll() {
+void VoiceTracker::StopAll() {
     while (!active_.empty()) End(active_.begin()->first, VoiceRecord::State::Stopped);
 }
 
-void SilentAudioDevice::SetVolume(int voice, float volume) {
+template <class Change>
+void VoiceTracker::Modify(int voice, Change change) {
     if (Active* a = Find(voice)) {
-        a->record.volume = ClampVolume(volume);
+        change(a->record);
         Sync(a->record);
-        OnChange(a->record);
+        if (listener_) listener_->OnChange(a->record);
     }
 }
 
-void SilentAudioDevice::SetPitch(int voice, float pitch) {
-    if (Active* a = Find(voice)) {
-        a->record.pitch = ClampPitch(pitch);
-        Sync(a->record);
-        OnChange(a->record);
-    }
+void VoiceTracker::SetVolume(int voice, float volume) {
+    Modify(voice, [&](VoiceRecord& r) { r.volume = ClampVolume(volume); });
 }
 
-void SilentAudioDevice::SetMuted(int voice, bool muted) {
-    if (Active* a = Find(voice)) {
-        a->record.muted = muted;
-        Sync(a->record);
-        OnChange(a->record);
-    }
+void VoiceTracker::SetPitch(int voice, float pitch) {
+    Modify(voice, [&](VoiceRecord& r) { r.pitch = ClampPitch(pitch); });
 }
 
-void SilentAudioDevice::SetLoop(int voice, bool loop) {
-    if (Active* a = Find(voice)) {
-        a->record.loop = loop;
-        Sync(a->record);
-        OnChange(a->record);
-    }
+void VoiceTracker::SetMuted(int voice, bool muted) {
+    Modify(voice, [&](VoiceRecord& r) { r.muted = muted; });
 }
 
-bool SilentAudioDevice::IsPlaying(int voice) const {
+void VoiceTracker::SetLoop(int voice, bool loop) {
+    Modify(voice, [&](VoiceRecord& r) { r.loop = loop; });
+}
+
+bool VoiceTracker::IsPlaying(int voice) const {
     return Find(voice) != nullptr;
 }
 
-double SilentAudioDevice::Position(int voice) const {
+double VoiceTracker::Position(int voice) const {
     const Active* a = Find(voice);
     return a ? a->record.position : 0;
 }
 
-void SilentAudioDevice::Advance(double seconds) {
+void VoiceTracker::Advance(double seconds) {
     if (!(seconds > 0)) return;
     std::vector<int> finished;
     for (auto& [id, a] : active_) {
@@ -144,38 +138,49 @@ void SilentAudioDevice::Advance(double seconds) {
     for (int id : finished) End(id, VoiceRecord::State::Finished);
 }
 
-std::vector<VoiceRecord> SilentAudioDevice::Playing() const {
+std::vector<VoiceRecord> VoiceTracker::Playing() const {
     std::vector<VoiceRecord> out;
     for (auto& [id, a] : active_) out.push_back(a.record);
     return out;
 }
 
-std::vector<std::string> SilentAudioDevice::PlayingClips() const {
+std::vector<std::string> VoiceTracker::PlayingClips() const {
     std::vector<std::string> out;
     for (auto& [id, a] : active_) out.push_back(a.record.clip);
     return out;
 }
 
-bool SilentAudioDevice::IsClipPlaying(const std::string& clip) const {
+bool VoiceTracker::IsClipPlaying(const std::string& clip) const {
     for (auto& [id, a] : active_)
         if (a.record.clip == clip) return true;
     return false;
 }
 
-int SilentAudioDevice::PlayCount(const std::string& clip) const {
+int VoiceTracker::PlayCount(const std::string& clip) const {
     return static_cast<int>(std::count_if(history_.begin(), history_.end(),
                                           [&](const VoiceRecord& r) { return r.clip == clip; }));
 }
 
-const VoiceRecord* SilentAudioDevice::Voice(int voice) const {
+const VoiceRecord* VoiceTracker::Voice(int voice) const {
     if (const Active* a = Find(voice)) return &a->record;
     auto it = std::lower_bound(history_.begin(), history_.end(), voice,
                                [](const VoiceRecord& r, int id) { return r.voice < id; });
     return it != history_.end() && it->voice == voice ? &*it : nullptr;
 }
 
-void SilentAudioDevice::ClearHistory() {
+void VoiceTracker::ClearHistory() {
     history_.clear();
+}
+
+void VoiceTracker::TakeOver(VoiceTracker& other) {
+    if (&other == this) return;
+    StopAll();
+    active_ = std::move(other.active_);
+    history_ = std::move(other.history_);
+    other.active_.clear();
+    other.history_.clear();
+    if (listener_)
+        for (auto& [id, a] : active_) listener_->OnStart(a.record, a.clip);
 }
 
 }  // namespace engine

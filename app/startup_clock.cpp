@@ -1,0 +1,24 @@
+// The start-up clock, started during static initialisation.
+#include "app/startup_clock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+#include "platform/log.h"
+
+namespace {
+const auto kStartupClockZero = std::chrono::steady_clock::now();
+}
+
+double StartupClock::Milliseconds() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStartupClockZero).count();
+}
+
+void StartupClock::Report(const std::string& what) {
+    static std::set<std::string> reported;
+    if (!reported.insert(what).second) return;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.1f", Milliseconds());
+    engine::Log::Write("Start-up: " + what + " after " + ms + " ms");
+}
