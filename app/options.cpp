@@ -36,7 +36,7 @@ std::string UsageText() {
            "  --headless            run without a window (for scripts, tests and bots)\n"
            "  --script FILE         run automation console commands from FILE (- for standard input)\n"
            "  --seed N              seed the random source so a run can be repeated\n"
-           "  --data-dir DIR        keep progress and logs in DIR instead of the XDG data folder\n"
+           "  --data-dir DIR        keep progress, logs and the window state in DIR instead of the XDG folders\n"
            "  --lang NAME           use this language (English, Russian) instead of the system's\n"
            "  --server URL          game server address\n"
            "  --scene NAME          open this scene after start-up instead of the first screen\n"
