@@ -25,6 +25,11 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+bool OnRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+}
+
 // Each display's usable area (without task bars and docks), in points.
 std::vector<PixelRect> UsableAreas() {
     std::vector<PixelRect> areas;
@@ -56,6 +61,8 @@ float DisplayDpiScale(int display) {
 
 WindowState Window::ChoosePlacement(const Options& options) const {
     std::vector<PixelRect> usable = UsableAreas();
+    // SDL's offscreen and dummy drivers make up a display; there is nothing to fit.
+    if (!OnRealDisplay()) usable = {{0, 0, kPlainWindowWidth, kPlainWindowHeight}};
     std::optional<WindowState> saved;
     if (!statePath_.empty()) {
         std::string warning;
@@ -82,9 +89,7 @@ WindowState Window::ChoosePlacement(const Options& options) const {
 Window::Window(const Options& options) : statePath_(options.statePath) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window (no display?): ") + SDL_GetError());
-    if (const char* driver = SDL_GetCurrentVideoDriver();
-        options.requireDisplay && driver &&
-        (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    if (options.requireDisplay && !OnRealDisplay()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(
             "cannot open a window: there is no display (DISPLAY is not set); use --headless, or run under "
@@ -123,7 +128,7 @@ Window::Window(const Options& options) : statePath_(options.statePath) {
     SetIcon(window_);
     SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
     // A size the player asked for stays as asked; a chosen one must fit with its frame.
-    if (!options.hidden && !windowed_.fullscreen && options.width <= 0) FitFrameAfterShowing();
+    if (!options.hidden && !windowed_.fullscreen && options.width <= 0 && OnRealDisplay()) FitFrameAfterShowing();
     UpdateSize();
 }
 

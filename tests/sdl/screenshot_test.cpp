@@ -253,6 +253,16 @@ TEST_F(WindowedGame, AScreenshotOfAWideWindowIsTheGamesViewport) {
     EXPECT_GE(DistinctColours(image, 30, 630, 330, 690), 4u);
 }
 
+// Without a display (SDL's offscreen driver) there is nothing to fit: the plain portrait size.
+TEST_F(WindowedGame, AScreenshotWithoutADisplayHasThePlainPortraitSize) {
+    std::string png = (dir_ / "offscreen.png").string();
+    GameRun run = RunGame("", {"--data-dir", (dir_ / "data").string(), "--screenshot", png, "--after", "0"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = engine::sdl::ReadPng(png);
+    EXPECT_EQ(image.width, 540);
+    EXPECT_EQ(image.height, 1080);
+}
+
 TEST_F(WindowedGame, TheWindowOptionsAreCheckedAndDocumented) {
     struct Case {
         std::vector<std::string> args;
