@@ -199,6 +199,8 @@ int RunWindowed(const Options& options) {
         std::cerr << "roadwatch: start-up failed: " << e.what() << "\n";
         return 1;
     }
+    // A script sees the device the game will play on.
+    if (options.script == "-" || script.is_open()) audio.InstallNow();
     if (options.script == "-")
         GameRunner::RunScript(std::cin, std::cout);
     else if (script.is_open())

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +58,12 @@ RgbaImage ReadBackBuffer(const PixelRect& area, int drawableHeight) {
 Backend::Backend(const Window::Options& options) {
     // The fonts bake on a worker thread while the window and its GL context open.
     auto atlas = std::make_unique<ImFontAtlas>();
-    auto baking = std::async(std::launch::async, [a = atlas.get()] { return std::make_unique<FontSet>(*a); });
+    auto baking = std::async(std::launch::async, [a = atlas.get()] {
+        auto fonts = std::make_unique<FontSet>(*a);
+        // The bake's scratch memory goes back to the system before the GL context takes its own.
+        malloc_trim(0);
+        return fonts;
+    });
     try {
         window_ = std::make_unique<Window>(options);
     } catch (...) {

@@ -5,6 +5,8 @@
 #include <imgui_freetype.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -37,6 +39,19 @@ std::string FontSet::FindFontFile(const std::string& fileName) {
                              " not found (install fonts-dejavu-core and fonts-fork-awesome)");
 }
 
+namespace {
+
+// A font file read once, for every size baked from it (the atlas does not copy or own it).
+std::vector<char> ReadFontFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && !in) throw std::runtime_error("cannot read font " + path);
+    if (data.empty()) throw std::runtime_error("cannot load font " + path);
+    return data;
+}
+
+}  // namespace
+
 FontSet::FontSet(ImFontAtlas& atlas) {
     atlas.Clear();
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
@@ -45,6 +60,8 @@ FontSet::FontSet(ImFontAtlas& atlas) {
     const std::string files[3] = {FindFontFile("DejaVuSans.ttf"), FindFontFile("DejaVuSans-Bold.ttf"),
                                   FindFontFile("DejaVuSans-Oblique.ttf")};
     const std::string icons = FindFontFile("forkawesome-webfont.ttf");
+    std::vector<char> faceData[3] = {ReadFontFile(files[0]), ReadFontFile(files[1]), ReadFontFile(files[2])};
+    std::vector<char> iconData = ReadFontFile(icons);
     static const std::vector<ImWchar> iconRanges = IconRanges();  // the atlas keeps the pointer
     for (size_t face = 0; face < 3; ++face) {
         for (size_t s = 0; s < kBakedSizes.size(); ++s) {
@@ -52,8 +69,9 @@ FontSet::FontSet(ImFontAtlas& atlas) {
             ImFontConfig config;
             config.OversampleH = 1;
             config.OversampleV = 1;
-            ImFont* font =
-                atlas.AddFontFromFileTTF(files[face].c_str(), kBakedSizes[s], &config, kTextRanges);
+            config.FontDataOwnedByAtlas = false;
+            ImFont* font = atlas.AddFontFromMemoryTTF(faceData[face].data(), static_cast<int>(faceData[face].size()),
+                                                      kBakedSizes[s], &config, kTextRanges);
             if (!font) throw std::runtime_error("cannot load font " + files[face]);
             if (face == 0) {
                 ImFontConfig merge;
@@ -62,13 +80,17 @@ FontSet::FontSet(ImFontAtlas& atlas) {
                 merge.OversampleV = 1;
                 merge.GlyphMinAdvanceX = kBakedSizes[s];
                 merge.GlyphOffset.y = kBakedSizes[s] * 0.05f;
-                if (!atlas.AddFontFromFileTTF(icons.c_str(), kBakedSizes[s] * 0.9f, &merge, iconRanges.data()))
+                merge.FontDataOwnedByAtlas = false;
+                if (!atlas.AddFontFromMemoryTTF(iconData.data(), static_cast<int>(iconData.size()),
+                                                kBakedSizes[s] * 0.9f, &merge, iconRanges.data()))
                     throw std::runtime_error("cannot load font " + icons);
             }
             fonts_[face][s] = font;
         }
     }
     if (!atlas.Build()) throw std::runtime_error("cannot bake the interface fonts");
+    // The baked glyphs are all the painter needs: the font files and their settings go.
+    atlas.ClearInputData();
     ImFont* reference = fonts_[0][1];
     ascent_ = reference->Ascent / reference->FontSize;
     lineHeight_ = (reference->Ascent - reference->Descent) / reference->FontSize;

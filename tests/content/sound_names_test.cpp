@@ -65,7 +65,8 @@ TEST_F(SoundNames, TheHubsClipsAllHaveRecipes) {
 
 TEST_F(SoundNames, SoundsPlayedByNameInGameCodeAreTheHubs) {
     std::set<std::string> hub = HubClipNames();
-    const std::regex call(R"((PlaySound|PlayOneShot|PlayLoopSound)\(\s*"([^"]+)\")");
+    // A literal that is the whole first argument (a name built from pieces is not checked here).
+    const std::regex call(R"re((PlaySound|PlayOneShot|PlayLoopSound)\(\s*"([^"]+)"\s*[,)])re");
     int found = 0;
     for (const char* folder : {"foundation", "traffic", "crossroad", "patrol", "inspection", "career", "ui",
                                "services"}) {

@@ -45,10 +45,11 @@ protected:
         for (const auto& c : commands) script << c << "\n";
         script.close();
         fs::remove_all(dir_ / "data");
-        const std::string cmd = "timeout 120 " + StopQuote(ROADWATCH_BINARY) + " --headless --seed 17 --lang English" +
-                                " --data-dir " + StopQuote((dir_ / "data").string()) + " --script " +
-                                StopQuote((dir_ / "script.txt").string()) + " > " + StopQuote((dir_ / "out.txt").string()) +
-                                " 2> /dev/null";
+        const std::string cmd = "timeout 120 " + StopQuote(ROADWATCH_BINARY) +
+                                " --headless --seed 17 --lang English" + " --data-dir " +
+                                StopQuote((dir_ / "data").string()) + " --script " +
+                                StopQuote((dir_ / "script.txt").string()) + " > " +
+                                StopQuote((dir_ / "out.txt").string()) + " 2> /dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream in(dir_ / "out.txt");
         std::vector<engine::json> answers;
@@ -63,9 +64,12 @@ protected:
 // The field that a claim on `id` taps.
 const std::map<int, std::string>& ClaimFields() {
     static const std::map<int, std::string> fields = {
-        {4, "Pages/Documents/Blocks/Registration/Body/Plate"},  {5, "Pages/Documents/Blocks/Registration/Body/Colour"},
-        {6, "Pages/Documents/Blocks/Registration/Body/Stamp"},  {7, "Pages/Documents/Blocks/Registration/Body/Owner"},
-        {1, "LicenceHolder/Cards/Licence/Sex"},                 {2, "LicenceHolder/Cards/Licence/Valid"},
+        {4, "Pages/Documents/Blocks/Registration/Body/Plate"},
+        {5, "Pages/Documents/Blocks/Registration/Body/Colour"},
+        {6, "Pages/Documents/Blocks/Registration/Body/Stamp"},
+        {7, "Pages/Documents/Blocks/Registration/Body/Owner"},
+        {1, "LicenceHolder/Cards/Licence/Sex"},
+        {2, "LicenceHolder/Cards/Licence/Valid"},
         {3, "LicenceHolder/Cards/Licence/Categories"},
     };
     return fields;

@@ -106,6 +106,14 @@ TEST_F(AudioMixerTest, PitchedCopiesStayWithinTheirBoundAndPlayingOnesAreKept) {
     ASSERT_EQ(Device().Playing().size(), 1u);
     EXPECT_GE(mixer->ChannelOf(Device().Playing()[0].voice), 0);
     EXPECT_EQ(mixer->ChannelsPlaying(), 1);
+    // Many small clips: the number kept is bounded too.
+    for (int i = 0; i < 300; ++i) {
+        AudioSource* blip = MakeSource("Blip", MakeClip("blip" + std::to_string(i), 0.02));
+        blip->Play();
+        blip->Stop();
+    }
+    EXPECT_LE(mixer->BakedCount(), MixerAudioDevice::kSoundsLimit);
+    EXPECT_EQ(mixer->ChannelsPlaying(), 1);
 }
 
 TEST_F(AudioMixerTest, StreamedClipsPlayOnTheMusicStream) {

@@ -44,7 +44,7 @@ TEST(IconGlyphs, EveryIconTheGameUsesIsBaked) {
             for (unsigned icon : IconsIn(text.str()))
                 EXPECT_TRUE(std::binary_search(baked.begin(), baked.end(), icon))
                     << entry.path() << " uses icon U+" << std::hex << std::uppercase << icon
-                    << ", which FontSet::kIcons does not bake";
+                    << ", which is not baked: add it to FontSet::kIcons (platform/sdl/fonts.h)";
         }
     }
     EXPECT_GT(files, 100);

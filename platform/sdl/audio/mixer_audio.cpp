@@ -86,9 +86,10 @@ MixerAudioDevice::Sound* MixerAudioDevice::SoundFor(const AudioClipPtr& clip, fl
     return out;
 }
 
-// Frees the least recently used baked sounds that no channel plays until the rest fit.
+// Frees the least recently used sounds that no channel plays until the rest fit.
 void MixerAudioDevice::Trim() {
-    for (auto it = recentlyUsed_.end(); bakedBytes_ > kBakedBytesLimit && it != recentlyUsed_.begin();) {
+    for (auto it = recentlyUsed_.end();
+         (bakedBytes_ > kBakedBytesLimit || sounds_.size() > kSoundsLimit) && it != recentlyUsed_.begin();) {
         --it;
         auto found = sounds_.find(*it);
         Sound& s = *found->second;

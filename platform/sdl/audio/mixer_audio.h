@@ -28,6 +28,8 @@ public:
     // Clips at a pitch of their own are baked into samples; the baked copies are kept, least
     // recently used first out, up to this many bytes (the ones playing stay).
     static constexpr size_t kBakedBytesLimit = 24u << 20;
+    // At most this many sounds are kept, baked or not (each keeps its clip alive).
+    static constexpr size_t kSoundsLimit = 256;
 
     // Opens the output; throws std::runtime_error with SDL's reason when there is none.
     MixerAudioDevice();
