@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/scene_manager.h"
 #include "services/HTTPClient.h"
@@ -19,6 +20,7 @@
 void GameRunner::Configure(const Options& options) {
     if (!options.dataDir.empty()) engine::Device::SetPersistentDataPath(options.dataDir);
     engine::Log::OpenFile((std::filesystem::path(engine::Device::PersistentDataPath()) / "roadwatch.log").string());
+    engine::Log::Write("Content: " + engine::Paths::Content() + ", tables: " + engine::Paths::BuiltContent());
     if (options.seed) engine::Random::InitState(*options.seed);
     if (!options.lang.empty()) engine::Device::OverrideLanguage(engine::Device::LanguageNameFromTag(options.lang));
     HTTPClient::SetServerOverride(options.server);

@@ -8,17 +8,42 @@
 
 #include "platform/device.h"
 
+namespace {
+
+// "WIDTHxHEIGHT" with whole numbers no smaller than the window's minimum of 180 x 360.
+void ParseWindowSize(const std::string& v, Options& o) {
+    auto fail = [&] {
+        return UsageError{"--window needs WIDTHxHEIGHT in screen points, at least 180x360 and at most 16384x16384, "
+                          "got '" + v + "'"};
+    };
+    size_t x = v.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= v.size()) throw fail();
+    auto number = [&](const std::string& part) {
+        if (part.size() > 5 || !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); }))
+            throw fail();
+        return std::stoi(part);
+    };
+    int w = number(v.substr(0, x)), h = number(v.substr(x + 1));
+    if (w < 180 || h < 360 || w > 16384 || h > 16384) throw fail();
+    o.windowWidth = w;
+    o.windowHeight = h;
+}
+
+}  // namespace
+
 std::string UsageText() {
     return "Usage: roadwatch [options]\n"
            "  --headless            run without a window (for scripts, tests and bots)\n"
            "  --script FILE         run automation console commands from FILE (- for standard input)\n"
            "  --seed N              seed the random source so a run can be repeated\n"
-           "  --data-dir DIR        keep progress and logs in DIR instead of the XDG data folder\n"
+           "  --data-dir DIR        keep progress, logs and the window state in DIR instead of the XDG folders\n"
            "  --lang NAME           use this language (English, Russian) instead of the system's\n"
            "  --server URL          game server address\n"
            "  --scene NAME          open this scene after start-up instead of the first screen\n"
            "  --screenshot FILE     write a PNG of the frame shown after --after seconds, then exit\n"
            "  --after SECONDS       game time before the screenshot (default 1)\n"
+           "  --window WIDTHxHEIGHT open the window at this size in screen points (e.g. 540x1080)\n"
+           "  --fullscreen          open the window fullscreen (F11 switches)\n"
            "  --autoplay            let a bot play shifts and print what happened (not available yet)\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
@@ -70,6 +95,10 @@ Options ParseOptions(int argc, char** argv) {
             double d = std::strtod(v.c_str(), &end);
             if (!end || *end || d < 0) throw UsageError{"--after needs a number of seconds, got '" + v + "'"};
             o.screenshotAfter = d;
+        } else if (a == "--window") {
+            ParseWindowSize(value(i, a), o);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--autoplay") {
             // The bot plays patrol shifts; until the game has them there is nothing for it to do.
             throw UsageError{"--autoplay is not available yet: the game has no patrol shifts for the bot to play"};

@@ -14,6 +14,9 @@ struct Options {
     std::string screenshot;
     std::string scene;  // opened after start-up instead of the first screen
     double screenshotAfter = 1.0;
+    int windowWidth = 0;  // --window WIDTHxHEIGHT in screen points; 0: fit the display
+    int windowHeight = 0;
+    bool fullscreen = false;
     bool help = false;
     bool version = false;
 };

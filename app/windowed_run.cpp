@@ -1,6 +1,9 @@
 #include "app/windowed_run.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +24,8 @@
 #include "platform/sdl/audio/mixer_audio_opening.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/png_file.h"
+#include "platform/sdl/window_state.h"
 #include "platform/sdl/world_renderer.h"
 #include "ui/PopupController.h"
 #include "ui/PopupGUI.h"
@@ -49,7 +54,63 @@ bool CloseTopWindow() {
     return false;
 }
 
+// Lets the window's events arrive until the drawable has the window's size (at most a second).
+void SettleWindow(engine::sdl::Backend& backend) {
+    for (int i = 0; i < 100; ++i) {
+        backend.PumpEvents();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(backend.window().handle(), &w, &h);
+        if (i >= 2 && w == backend.window().drawableWidth() && h == backend.window().drawableHeight()) return;
+        SDL_Delay(10);
+    }
+}
+
+engine::json WindowAnswer(const engine::sdl::Window& window) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window.handle(), &x, &y);
+    SDL_GetWindowSize(window.handle(), &w, &h);
+    const auto& v = window.viewport();
+    return engine::json{{"x", x},
+                        {"y", y},
+                        {"width", w},
+                        {"height", h},
+                        {"fullscreen", window.fullscreen()},
+                        {"drawable", {window.drawableWidth(), window.drawableHeight()}},
+                        {"viewport", {{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height}}}};
+}
+
 void RegisterWindowCommands(engine::sdl::Backend& backend) {
+    engine::Console::Register("window", "window [WIDTHxHEIGHT]", [&backend](const std::vector<std::string>& a) {
+        if (a.size() > 1) throw engine::ConsoleError("usage: window [WIDTHxHEIGHT]");
+        if (a.size() == 1) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(a[0].c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 180 ||
+                h < 360 || w > 16384 || h > 16384)
+                throw engine::ConsoleError("window needs WIDTHxHEIGHT, at least 180x360, got '" + a[0] + "'");
+            backend.window().Resize(w, h);
+            SettleWindow(backend);
+        }
+        return WindowAnswer(backend.window());
+    });
+    engine::Console::Register("fullscreen", "fullscreen", [&backend](const std::vector<std::string>& a) {
+        if (!a.empty()) throw engine::ConsoleError("usage: fullscreen");
+        backend.window().ToggleFullscreen();
+        SettleWindow(backend);
+        return WindowAnswer(backend.window());
+    });
+    engine::Console::Register("windowshot", "windowshot FILE", [&backend](const std::vector<std::string>& a) {
+        if (a.size() != 1) throw engine::ConsoleError("usage: windowshot FILE");
+        backend.Render(HeadlessLoop::kFrame);
+        try {
+            engine::sdl::WritePng(a[0], backend.ReadWindowFrame());
+        } catch (const std::runtime_error& e) {
+            throw engine::ConsoleError(e.what());
+        }
+        return engine::json{{"file", a[0]},
+                            {"width", backend.window().drawableWidth()},
+                            {"height", backend.window().drawableHeight()}};
+    });
     engine::Console::Register("back", "back", [&backend](const std::vector<std::string>& a) {
         if (!a.empty()) throw engine::ConsoleError("usage: back");
         bool closed = backend.Back();
@@ -64,9 +125,18 @@ void RegisterWindowCommands(engine::sdl::Backend& backend) {
             throw engine::ConsoleError(e.what());
         }
         return engine::json{{"file", a[0]},
-                            {"width", backend.window().drawableWidth()},
-                            {"height", backend.window().drawableHeight()}};
+                            {"width", backend.window().viewport().width},
+                            {"height", backend.window().viewport().height}};
     });
+}
+
+// Where the window's size and place are remembered: with --data-dir in that folder (a run with
+// a folder of its own leaves the player's settings alone), else in the XDG config folder. A
+// screenshot run neither reads nor writes it, so its picture is the same on every machine.
+std::string WindowStatePath(const Options& options) {
+    if (!options.screenshot.empty()) return "";
+    if (!options.dataDir.empty()) return (std::filesystem::path(options.dataDir) / "window.json").string();
+    return engine::sdl::DefaultWindowStatePath();
 }
 
 }  // namespace
@@ -94,6 +164,10 @@ int RunWindowed(const Options& options) {
         GameRunner::Configure(options);
         engine::sdl::Window::Options windowOptions;
         windowOptions.requireDisplay = !screenshotMode;
+        windowOptions.width = options.windowWidth;
+        windowOptions.height = options.windowHeight;
+        windowOptions.fullscreen = options.fullscreen;
+        windowOptions.statePath = WindowStatePath(options);
         backend = std::make_unique<engine::sdl::Backend>(windowOptions);
     } catch (const std::exception& e) {
         std::cerr << "roadwatch: " << e.what() << "\n";

@@ -26,6 +26,8 @@ std::unique_ptr<engine::sdl::Backend> OpenBenchWindow(benchmark::State& state) {
     try {
         engine::sdl::Window::Options options;
         options.requireDisplay = false;  // SDL's offscreen driver renders the same without a display
+        options.width = 540;
+        options.height = 1080;
         return std::make_unique<engine::sdl::Backend>(options);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());

@@ -49,7 +49,7 @@ void TaskBlock::Redraw() {
             taskImage->transform()->localScale = {0.75f, 0.75f, 0.75f};
             SetShown(violationBack, true);
         } else if (quest->type == 8) {
-            taskImage->sprite = "CarType/type" + std::to_string(quest->car_type);
+            taskImage->sprite = CategoryIcon(quest->car_type);
         } else {
             const auto index = static_cast<size_t>(quest->type);
             taskImage->sprite = index < violationIcons.size() ? violationIcons[index] : "";
@@ -71,6 +71,14 @@ void TaskBlock::Redraw() {
     SetShown(Lock, isLocked);
     for (auto& object : HideOnLock) SetShown(object, !isLocked);
     if (!isLocked) SetShown(violationBack, quest->type == 1);
+}
+
+// A category quest keeps a licence category (1 = A ... 4 = D), not a vehicle class, so its icon
+// is the category's own: "LicenseCategory/A" to "LicenseCategory/D".
+std::string TaskBlock::CategoryIcon(int category) {
+    static const char* const kLetters[] = {"A", "B", "C", "D"};
+    if (category < 1 || category > 4) return "";
+    return std::string("LicenseCategory/") + kLetters[category - 1];
 }
 
 engine::Color TaskBlock::HexToColor(std::string hex) {

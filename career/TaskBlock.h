@@ -35,6 +35,9 @@ public:
     void Init(int taskId, bool isLockedValue, int indexNumberValue);
     void Redraw();
 
+    // The icon of a licence category quest: "LicenseCategory/" + the category's letter; "" for a
+    // number that is no category.
+    static std::string CategoryIcon(int category);
     // "#RRGGBB" or "RRGGBBAA" (a "#" anywhere is dropped); alpha is 255 unless given.
     // Anything else than six or eight hexadecimal digits fails with std::invalid_argument.
     static engine::Color HexToColor(std::string hex);

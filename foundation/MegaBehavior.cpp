@@ -1,5 +1,8 @@
 #include "foundation/MegaBehavior.h"
 
+#include <charconv>
+#include <cstdio>
+
 #include "foundation/MegaObject.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
@@ -8,6 +11,28 @@
 
 using engine::GameObject;
 using engine::Transform;
+
+std::string LogPart::RealText(double value, bool single) {
+    char buffer[64];
+    // The shortest digits that read back as the same value, in the value's own precision.
+    auto result = single ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+                         : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::optional<std::string> LogPart::ObjectText(const engine::Object* object) {
+    if (!object) return std::nullopt;
+    if (auto* o = dynamic_cast<const engine::GameObject*>(object)) return o->name;
+    if (auto* c = dynamic_cast<const engine::Component*>(object))
+        return (c->gameObject() ? c->gameObject()->name : std::string()) + " (" + c->TypeName() + ")";
+    return "object";
+}
+
+std::string LogPart::AddressText(const void* p) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%p", p);
+    return buffer;
+}
 
 std::string MegaBehavior::FormatLine(const std::string& elementName, std::initializer_list<LogPart> parts) {
     std::string line = "<b>" + elementName + "</b>: ";

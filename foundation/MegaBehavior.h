@@ -13,7 +13,10 @@
 
 class MegaObject;
 
-// One part of a log line; an absent part is written as "null".
+// One part of a log line: texts as they are, flags as "True"/"False", whole numbers in full,
+// reals in their shortest form that reads back exactly (1234567 is "1234567", 0.1f is "0.1"),
+// objects by name (a component as "Name (Type)"); an absent part, a null pointer or a dead
+// reference is written as "null".
 struct LogPart {
     std::optional<std::string> text;
     LogPart(std::nullptr_t) {}
@@ -23,13 +26,25 @@ struct LogPart {
     LogPart(const std::string& s) : text(s) {}
     LogPart(std::string_view s) : text(std::string(s)) {}
     LogPart(bool b) : text(b ? "True" : "False") {}
-    template <class N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
-    LogPart(N n) {
-        std::ostringstream ss;
-        ss << n;
-        text = ss.str();
-    }
+    template <class N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, bool>, int> = 0>
+    LogPart(N n) : text(std::to_string(n)) {}
+    template <class N, std::enable_if_t<std::is_floating_point_v<N>, int> = 0>
+    LogPart(N n) : text(RealText(static_cast<double>(n), std::is_same_v<N, float>)) {}
     LogPart(const std::optional<std::string>& s) : text(s) {}
+    // Objects and components by name; other pointers by address. Never as a flag.
+    template <class T, std::enable_if_t<!std::is_same_v<std::remove_cv_t<T>, char>, int> = 0>
+    LogPart(T* p) {
+        if constexpr (std::is_base_of_v<engine::Object, std::remove_cv_t<T>>)
+            text = ObjectText(p);
+        else
+            text = p ? AddressText(p) : std::optional<std::string>();
+    }
+    template <class T>
+    LogPart(const engine::Ref<T>& ref) : LogPart(ref.Get()) {}
+
+    static std::string RealText(double value, bool single);
+    static std::optional<std::string> ObjectText(const engine::Object* object);
+    static std::string AddressText(const void* p);
 };
 
 class MegaBehavior : public engine::Behaviour {

@@ -1,8 +1,10 @@
+// The scene loader: scene changes through the loading scene, with progress and change events.
 #include "foundation/SceneLoader.h"
 
 #include <sstream>
 
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/scene_file.h"
 
@@ -21,9 +23,22 @@ void SceneLoader::StopListening() {
     sceneLoadedListener_ = 0;
 }
 
+void SceneLoader::LogError(const std::string& message) const {
+    engine::Log::Error(FormatLine(gameObject() ? gameObject()->name : "", {message}));
+}
+
 void SceneLoader::Load(std::string sceneName) {
     if (busy_) return;
     engine::Scene* active = SceneManager::GetActiveScene();
+    // A scene the game does not have: say so and stay where the game is, ready for the next load.
+    if (!engine::SceneFiles::Exists(sceneName)) {
+        LogError("No scene named '" + sceneName + "'; staying in '" + (active ? active->name : "") + "'");
+        return;
+    }
+    if (!loadingSceneName.empty() && !engine::SceneFiles::Exists(loadingSceneName)) {
+        LogError("No loading scene named '" + loadingSceneName + "'; not loading '" + sceneName + "'");
+        return;
+    }
     prevSceneName = active ? active->name : "";
     nextSceneName = std::move(sceneName);
     loading = Loading{};
@@ -67,6 +82,19 @@ engine::Coroutine SceneLoader::LoadingSequence() {
         if (loading.progress >= 0.9f) op->allowSceneActivation = true;
         co_await engine::NextFrame();
     }
+    if (!loading.isDone) GiveUpLoading();  // the engine ended the load without building the scene
+}
+
+void SceneLoader::GiveUpLoading() {
+    LogError("Scene '" + nextSceneName + "' could not be loaded; back to '" + prevSceneName + "'");
+    loading.operation.reset();
+    if (!prevSceneName.empty() && engine::SceneFiles::Exists(prevSceneName)) {
+        // Built afresh in place of the loading scene: the scene the game was in was already left.
+        SceneManager::LoadScene(prevSceneName, engine::LoadSceneMode::Single);
+    } else {
+        SceneManager::UnloadSceneAsync("LoadingScene");
+    }
+    busy_ = false;
 }
 
 void SceneLoader::OnNextSceneLoaded() {

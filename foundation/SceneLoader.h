@@ -43,6 +43,9 @@ public:
 private:
     engine::Coroutine LoadingSequence();
     void OnNextSceneLoaded();
+    // The next scene could not be built after all: back to the scene the game was in.
+    void GiveUpLoading();
+    void LogError(const std::string& message) const;
     void RaiseSceneChanged();
     void TellProgress(float progress);
     void StopListening();

@@ -3,6 +3,7 @@
 #include "inspection/Hephaestus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -88,15 +89,18 @@ void IndexFaces(const std::vector<std::string>& sprites, engine::Vec2 placeholde
     }
 }
 
-std::string TwoDecimals(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    std::string out = text;
-    std::replace(out.begin(), out.end(), ',', '.');
-    return out;
-}
-
 }  // namespace
+
+// The tester cuts the reading to hundredths rather than rounding it: a sober driver's 0.045 to
+// 0.05 would otherwise read "0.05", the lowest drunk reading. Sober readings stay at 0.04 or
+// below, drunk ones at 0.05 or above, whatever the float's last bits.
+std::string Hephaestus::BreathReading(float value, bool drunk) {
+    int hundredths = static_cast<int>(std::floor(static_cast<double>(value) * 100 + 1e-6));
+    hundredths = drunk ? std::clamp(hundredths, 5, 50) : std::clamp(hundredths, 0, 4);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+    return text;
+}
 
 void Hephaestus::Start() {
     BuildIndexes();
@@ -245,9 +249,22 @@ std::vector<int> Hephaestus::CandidatePool(int vehicleKind, const std::vector<in
     return pool;
 }
 
+// Each draw picks an id with a likelihood in proportion to its `chance` (the draw weight of the
+// fines table): the paperwork faults share one weight, so they come up alike, while the rarer
+// finds of a search weigh less. As with the pre-rolled issues, a chance of 0 is not never: it
+// weighs as 1.
+int Hephaestus::DrawWeight(int id) const {
+    auto chance = fineChances.find(id);
+    return chance == fineChances.end() ? 1 : std::max(chance->second, 1);
+}
+
 void Hephaestus::DrawIssues(std::vector<int>& allIssues, std::vector<int> remainder, int count) {
     for (int i = 0; i < count && !remainder.empty(); ++i) {
-        auto taken = remainder.begin() + Random::Range(0, static_cast<int>(remainder.size()));
+        int total = 0;
+        for (int id : remainder) total += DrawWeight(id);
+        int ticket = Random::Range(0, total);
+        auto taken = remainder.begin();
+        while ((ticket -= DrawWeight(*taken)) >= 0) ++taken;
         const int id = *taken;
         remainder.erase(taken);
         allIssues.push_back(id);
@@ -383,8 +400,8 @@ CarFullData Hephaestus::GenerateCarData(int carDictType, int speed, int passedIs
     if (Contains(allIssues, kCategoryMissing)) driver.licenseCategories = {Pick(otherCategories)};
 
     // 21. The breath test.
-    driver.alcoValue =
-        TwoDecimals(Contains(allIssues, kAlcohol) ? Random::Range(0.05f, 0.5f) : Random::Range(0.0f, 0.05f));
+    const bool drunk = Contains(allIssues, kAlcohol);
+    driver.alcoValue = BreathReading(drunk ? Random::Range(0.05f, 0.5f) : Random::Range(0.0f, 0.05f), drunk);
 
     // 22. The model year.
     vehicle.carYear = Random::RangeInclusive(model.min_year, model.max_year);

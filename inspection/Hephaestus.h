@@ -72,6 +72,9 @@ public:
 
     // The name an image is known by: the part of its sprite name after the last "/".
     static std::string ImageName(const std::string& spriteName);
+    // The breath tester's reading of `value`, in hundredths with a point ("0.04"): never above
+    // 0.04 for a sober driver, never below 0.05 for a drunk one.
+    static std::string BreathReading(float value, bool drunk);
     // The characters of a UTF-8 text, one string each (plates are cut by character).
     static std::vector<std::string> Characters(const std::string& text);
 
@@ -79,6 +82,7 @@ private:
     void EnsureIndexes();
     std::vector<int> CandidatePool(int vehicleKind, const std::vector<int>& preRolled);
     void DrawIssues(std::vector<int>& allIssues, std::vector<int> remainder, int count);
+    int DrawWeight(int id) const;
     void TakeWantedPerson(Driver& driver);
     static std::string Face(const std::map<std::string, std::string>& index, const std::string& name);
 

@@ -38,27 +38,11 @@ std::optional<std::chrono::system_clock::time_point>& PinnedNow() {
 }
 }  // namespace
 
-std::string Device::LanguageNameFromTag(const std::string& tag) {
-    std::string t;
-    for (char c : tag) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const std::pair<const char*, const char*> names[] = {
-        {"en", "English"}, {"ru", "Russian"}, {"de", "German"},    {"fr", "French"},
-        {"es", "Spanish"}, {"it", "Italian"}, {"uk", "Ukrainian"}, {"pt", "Portuguese"}};
-    for (auto& [code, name] : names) {
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        if (t == lower) return name;
-        if (t.rfind(code, 0) == 0 && (t.size() == 2 || t[2] == '_' || t[2] == '-' || t[2] == '.'))
-            return name;
-    }
-    return "Unknown";
-}
-
 std::string Device::Language() {
     if (!LanguageOverride().empty()) return LanguageOverride();
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
-        if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") return LanguageNameFromTag(v);
+        if (v && *v && !IsNeutralLocale(v)) return LanguageNameFromTag(v);
     }
     return "English";
 }

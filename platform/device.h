@@ -16,8 +16,12 @@ public:
     // environment unless overridden (`--lang`).
     static std::string Language();
     static void OverrideLanguage(const std::string& name);  // empty restores the system's
-    // Maps a language tag or name ("ru", "ru_RU.UTF-8", "Russian") to its English name.
+    // Maps a locale tag or a language name ("ja_JP.UTF-8", "zh-Hant-TW", "Russian") to the
+    // engine's language name ("Japanese", "ChineseTraditional", "Russian"); "Unknown" for a
+    // language the engine has no name for. Defined in platform/language_tags.cpp.
     static std::string LanguageNameFromTag(const std::string& tag);
+    // The C and POSIX locales (also "C.UTF-8") name no language.
+    static bool IsNeutralLocale(const std::string& tag);
 
     // A stable identifier of this installation, kept in the data folder.
     static std::string UniqueIdentifier();

@@ -16,6 +16,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/gpu_textures.h"
 #include "platform/sdl/input_feed.h"
+#include "platform/sdl/letterbox.h"
 #include "platform/sdl/palette.h"
 #include "platform/sdl/png_file.h"
 #include "platform/sdl/ui_painter.h"
@@ -30,6 +31,26 @@ ImU32 U32(Color c, float alpha = 1) {
 
 bool Inside(const Rect& r, float x, float y) {
     return x >= r.x && x <= r.xMax() && y >= r.y && y <= r.yMax();
+}
+
+// Reads a rectangle (drawable pixels, top-left origin) of the back buffer, rows from the top.
+RgbaImage ReadBackBuffer(const PixelRect& area, int drawableHeight) {
+    RgbaImage image;
+    image.width = area.width;
+    image.height = area.height;
+    size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(area.x, drawableHeight - area.bottom(), image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bottomUp.data());
+    image.pixels.resize(bottomUp.size());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&image.pixels[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image;
 }
 
 }  // namespace
@@ -50,7 +71,7 @@ Backend::Backend(const Window::Options& options) {
         throw;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    input_ = std::make_unique<InputFeed>(window_->handle());
+    input_ = std::make_unique<InputFeed>(window_.get());
     try {
         fonts_ = baking.get();
     } catch (...) {
@@ -70,6 +91,7 @@ Backend::Backend(const Window::Options& options) {
         UploadFontAtlas();
         textures_ = std::make_unique<GpuTextures>();
         world_ = std::make_unique<WorldRenderer>(*textures_);
+        letterbox_ = std::make_unique<Letterbox>();
     } catch (...) {
         world_.reset();
         textures_.reset();
@@ -124,6 +146,7 @@ void Backend::UploadFontAtlas() {
 
 Backend::~Backend() {
     painter_.reset();
+    letterbox_.reset();
     world_.reset();
     textures_.reset();
     ImGui_ImplOpenGL3_Shutdown();
@@ -139,12 +162,9 @@ bool Backend::PromptTap(const SDL_Event& e) {
     float x = 0, y = 0;
     if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT &&
         e.button.which != SDL_TOUCH_MOUSEID) {
-        int w = 1, h = 1;
-        SDL_GetWindowSize(window_->handle(), &w, &h);
-        x = static_cast<float>(e.button.x) * static_cast<float>(window_->drawableWidth()) /
-            static_cast<float>(std::max(w, 1));
-        y = static_cast<float>(e.button.y) * static_cast<float>(window_->drawableHeight()) /
-            static_cast<float>(std::max(h, 1));
+        Vec2 p = window_->PointToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        x = p.x;
+        y = p.y;
     } else if (e.type == SDL_FINGERUP) {
         x = e.tfinger.x * static_cast<float>(window_->drawableWidth());
         y = e.tfinger.y * static_cast<float>(window_->drawableHeight());
@@ -230,6 +250,12 @@ void Backend::PaintQuitPrompt(ImDrawList& list, float width, float height) {
     label("Keep playing", FontSet::Face::Regular, 48 * u, stayButton_.center().x, by + bh * 0.5f,
           palette::kChalk);
     label("Quit", FontSet::Face::Bold, 48 * u, quitButton_.center().x, by + bh * 0.5f, palette::kSnow);
+    // Taps arrive in window pixels; the question was painted in the viewport's.
+    const PixelRect& view = window_->viewport();
+    for (Rect* button : {&stayButton_, &quitButton_}) {
+        button->x += static_cast<float>(view.x);
+        button->y += static_cast<float>(view.y);
+    }
 }
 
 void Backend::Render(float deltaSeconds) {
@@ -237,22 +263,32 @@ void Backend::Render(float deltaSeconds) {
         swapInterval_ = Application::vSyncCount;
         window_->SetSwapInterval(std::clamp(swapInterval_, 0, 1));
     }
-    int w = window_->drawableWidth(), h = window_->drawableHeight();
+    const PixelRect& view = window_->viewport();
+    const int drawableW = window_->drawableWidth(), drawableH = window_->drawableHeight();
     textures_->ForgetRemoved();
-    world_->Render(w, h, palette::kNavy);
+    world_->Render(FromBottom(view, drawableH), palette::kNavy);
+    PaintInterface(deltaSeconds);
+    letterbox_->Paint(view, drawableW, drawableH);
+}
 
+// The interface is laid out and painted in the viewport's pixels; the draw data is then moved to
+// the viewport's place in the window.
+void Backend::PaintInterface(float deltaSeconds) {
+    const PixelRect& view = window_->viewport();
+    const float w = static_cast<float>(view.width), h = static_cast<float>(view.height);
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {static_cast<float>(w), static_cast<float>(h)};
+    io.DisplaySize = {w, h};
     io.DisplayFramebufferScale = {1, 1};
     io.DeltaTime = std::max(deltaSeconds, 1e-4f);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    painter_->Paint(*ImGui::GetBackgroundDrawList(), {static_cast<float>(w), static_cast<float>(h)});
-    if (quitPrompt_)
-        PaintQuitPrompt(*ImGui::GetForegroundDrawList(), static_cast<float>(w), static_cast<float>(h));
+    painter_->Paint(*ImGui::GetBackgroundDrawList(), {w, h});
+    if (quitPrompt_) PaintQuitPrompt(*ImGui::GetForegroundDrawList(), w, h);
     ImGui::Render();
-    glViewport(0, 0, w, h);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    data->DisplayPos = {-static_cast<float>(view.x), -static_cast<float>(view.y)};
+    data->DisplaySize = {static_cast<float>(window_->drawableWidth()), static_cast<float>(window_->drawableHeight())};
+    ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 void Backend::Present() {
@@ -260,21 +296,11 @@ void Backend::Present() {
 }
 
 RgbaImage Backend::ReadFrame() const {
-    RgbaImage image;
-    image.width = window_->drawableWidth();
-    image.height = window_->drawableHeight();
-    size_t row = static_cast<size_t>(image.width) * 4;
-    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    image.pixels.resize(bottomUp.size());
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * row],
-                    &bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row);
-    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
-    return image;
+    return ReadBackBuffer(window_->viewport(), window_->drawableHeight());
+}
+
+RgbaImage Backend::ReadWindowFrame() const {
+    return ReadBackBuffer({0, 0, window_->drawableWidth(), window_->drawableHeight()}, window_->drawableHeight());
 }
 
 void Backend::SaveScreenshot(const std::string& path) const {

@@ -1,6 +1,7 @@
 // The windowed backend in one piece: the window, input feeding, the world renderer, the
 // interface painter, the quit question and screenshots. The game loop (app/) drives it:
-// PumpEvents, run a frame of the game, Render, then Present or SaveScreenshot.
+// PumpEvents, run a frame of the game, Render, then Present or SaveScreenshot. The game is
+// drawn in the window's viewport; bars fill the rest of a window of another shape.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,7 @@ namespace engine::sdl {
 class FontSet;
 class GpuTextures;
 class InputFeed;
+class Letterbox;
 class UiPainter;
 class WorldRenderer;
 struct RgbaImage;
@@ -44,7 +46,7 @@ public:
     // opens the question. Returns true when a window of the game was closed.
     bool Back();
     bool quitPromptOpen() const { return quitPrompt_; }
-    // The question's buttons as last painted, in pixels from the top-left.
+    // The question's buttons as last painted, in drawable pixels from the window's top-left.
     const Rect& quitButton() const { return quitButton_; }
     const Rect& stayButton() const { return stayButton_; }
 
@@ -52,9 +54,11 @@ public:
     void Render(float deltaSeconds);
     // Shows the rendered frame.
     void Present();
-    // The frame just rendered, read back from the back buffer.
+    // The game's frame just rendered (the viewport), read back from the back buffer.
     RgbaImage ReadFrame() const;
-    // Writes the frame just rendered to a PNG file; throws std::runtime_error naming the file.
+    // The whole window's frame just rendered, bars and all.
+    RgbaImage ReadWindowFrame() const;
+    // Writes the game's frame just rendered to a PNG file; throws std::runtime_error naming the file.
     void SaveScreenshot(const std::string& path) const;
 
     const WorldRenderer& worldRenderer() const { return *world_; }
@@ -63,6 +67,7 @@ public:
     size_t fontAtlasBytes() const { return fontAtlasBytes_; }
 
 private:
+    void PaintInterface(float deltaSeconds);
     void UploadFontAtlas();
     void PaintQuitPrompt(ImDrawList& list, float width, float height);
     // A release on one of the question's buttons; true when the event was a release.
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<GpuTextures> textures_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<Letterbox> letterbox_;
     std::function<bool()> back_;
     bool quitPrompt_ = false;
     Rect quitButton_, stayButton_;  // the question's buttons in pixels from the top-left

@@ -1,5 +1,6 @@
-// SDL input events to engine::Input. Window points are scaled to drawable pixels and turned
-// to the engine's bottom-left origin; mouse events that SDL makes up from touches are dropped.
+// SDL input events to engine::Input. Window points are scaled to drawable pixels, placed on the
+// viewport and turned to the engine's bottom-left origin; mouse events that SDL makes up from
+// touches are dropped.
 #include "platform/sdl/input_feed.h"
 
 #include <SDL2/SDL.h>
@@ -9,6 +10,7 @@
 
 #include "platform/input/input.h"
 #include "platform/screen.h"
+#include "platform/sdl/window.h"
 
 namespace engine::sdl {
 
@@ -22,13 +24,19 @@ std::string InputFeed::KeyName(int32_t keycode) {
     return Input::IsKnownKey(name) ? name : std::string();
 }
 
-Vec2 InputFeed::ToScreen(int windowX, int windowY) const {
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window_, &w, &h);
-    float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(w, 1));
-    float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(h, 1));
-    return {static_cast<float>(windowX) * sx,
-            static_cast<float>(Screen::height) - static_cast<float>(windowY) * sy};
+Vec2 InputFeed::PointToDrawable(int windowX, int windowY) const {
+    if (window_) return window_->PointToDrawable(static_cast<float>(windowX), static_cast<float>(windowY));
+    return {static_cast<float>(windowX), static_cast<float>(windowY)};
+}
+
+Vec2 InputFeed::TouchToDrawable(float x, float y) const {
+    float w = static_cast<float>(window_ ? window_->drawableWidth() : Screen::width);
+    float h = static_cast<float>(window_ ? window_->drawableHeight() : Screen::height);
+    return {x * w, y * h};
+}
+
+PixelRect InputFeed::Viewport() const {
+    return window_ ? window_->viewport() : PixelRect{0, 0, Screen::width, Screen::height};
 }
 
 int InputFeed::FingerId(int64_t sdlFinger, bool allocate) {
@@ -44,33 +52,45 @@ int InputFeed::FingerId(int64_t sdlFinger, bool allocate) {
 
 bool InputFeed::Handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-            Input::FeedPointer(ToScreen(e.motion.x, e.motion.y), primaryDown_);
+            Vec2 p = PointToDrawable(e.motion.x, e.motion.y);
+            if (primaryDown_)
+                Input::FeedPointer(ToGameScreenClamped(Viewport(), p.x, p.y), true);
+            else if (auto inside = ToGameScreen(Viewport(), p.x, p.y))
+                Input::FeedPointer(*inside, false);
             return true;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            Vec2 p = PointToDrawable(e.button.x, e.button.y);
+            std::optional<Vec2> inside = ToGameScreen(Viewport(), p.x, p.y);
             if (e.button.button == SDL_BUTTON_LEFT) {
+                if (down && !inside) return true;     // a press on the bars
+                if (!down && !primaryDown_) return true;  // the release of a press on the bars
                 primaryDown_ = down;
-                Input::FeedPointer(ToScreen(e.button.x, e.button.y), down);
-            } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                Input::FeedMouseButton(1, down);
-            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
-                Input::FeedMouseButton(2, down);
+                Input::FeedPointer(inside ? *inside : ToGameScreenClamped(Viewport(), p.x, p.y), down);
+            } else if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+                int button = e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                if (down && !inside) return true;
+                if (!down && !buttonsDown_.erase(button)) return true;
+                if (down) buttonsDown_.insert(button);
+                Input::FeedMouseButton(button, down);
             }
             return true;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            Vec2 drawable = TouchToDrawable(e.tfinger.x, e.tfinger.y);
+            std::optional<Vec2> inside = ToGameScreen(Viewport(), drawable.x, drawable.y);
+            if (e.type == SDL_FINGERDOWN && !inside) return true;  // a touch on the bars
             int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) return true;
-            Vec2 p{e.tfinger.x * static_cast<float>(Screen::width),
-                   (1 - e.tfinger.y) * static_cast<float>(Screen::height)};
             bool down = e.type != SDL_FINGERUP;
-            Input::FeedTouch(id, p, down);
+            Input::FeedTouch(id, inside ? *inside : ToGameScreenClamped(Viewport(), drawable.x, drawable.y), down);
             if (!down) fingers_.erase(e.tfinger.fingerId);
             return true;
         }

@@ -366,7 +366,7 @@ void WorldRenderer::ForgetUnusedMeshes() {
     }
 }
 
-void WorldRenderer::Render(int width, int height, Color emptyColor) {
+void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
     stats_ = {};
     std::vector<Camera*>& cameras = cameras_;
     Camera::AllCameras(cameras);
@@ -389,7 +389,10 @@ void WorldRenderer::Render(int width, int height, Color emptyColor) {
         ++stats_.targets;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-    glViewport(0, 0, width, height);
+    // The screen's cameras draw and clear inside the viewport only.
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     glDepthMask(GL_TRUE);
     Camera* first = nullptr;
     for (Camera* camera : cameras)
@@ -408,6 +411,7 @@ void WorldRenderer::Render(int width, int height, Color emptyColor) {
         ++stats_.cameras;
     }
     ForgetUnusedMeshes();
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

@@ -14,6 +14,7 @@
 #include "platform/math.h"
 #include "platform/physics/bounds.h"
 #include "platform/render/matrix4x4.h"
+#include "platform/sdl/viewport.h"
 
 namespace engine {
 class Camera;
@@ -37,10 +38,10 @@ public:
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
-    // Draws the cameras with a target texture into their textures, then the world into the
-    // current framebuffer of `width` × `height` pixels. Without any screen camera the screen is
-    // cleared to `emptyColor`.
-    void Render(int width, int height, Color emptyColor);
+    // Draws the cameras with a target texture into their textures, then the world into
+    // `viewport` of the current framebuffer (pixels from the bottom-left; clears stay inside
+    // it). Without any screen camera the viewport is cleared to `emptyColor`.
+    void Render(const PixelRect& viewport, Color emptyColor);
 
     // What the last Render drew, for the log and the benchmark.
     struct Stats {

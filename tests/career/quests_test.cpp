@@ -2,11 +2,17 @@
 // current quest on, and the level rises when the three quests are complete.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "career/QuestAdvance.h"
 #include "career/TaskBlock.h"
 #include "foundation/EventsServer.h"
 #include "platform/ui/image.h"
+#include "data/DataManagerException.h"
+#include "platform/log.h"
+#include "platform/paths.h"
 #include "tests/career/career_fixture.h"
+#include "tests/data/DataTestSupport.h"
 
 namespace {
 
@@ -183,6 +189,66 @@ TEST_F(Quests, TheLastLevelStaysCompleteWithoutALevelBeyond) {
     EXPECT_EQ(Stored("current_task_index"), 3);
     EXPECT_EQ(Stored("tasks_completed"), completed);
     EXPECT_GT(Stored("task3_progress"), 0);
+}
+
+// Shipped data of our own in which level 5 has lost its third quest.
+class QuestDataFaults : public Quests {
+protected:
+    void SetUp() override {
+        Quests::SetUp();
+        const std::string built = engine::Paths::BuiltContent() + "/data/";
+        std::filesystem::create_directories(tables.Path() + "/data");
+        for (const char* file : {"dictionary.bytes", "l10n.bytes", "metrics.bytes"})
+            std::filesystem::copy_file(built + file, tables.File(std::string("data/") + file));
+        datatest::RawDb db(tables.File("data/dictionary.bytes"));
+        db.Exec("DELETE FROM quests WHERE id = (SELECT max(id) FROM quests WHERE new_level = 5)");
+        engine::Paths::SetBuiltContent(tables.Path());
+    }
+    void TearDown() override {
+        engine::Paths::SetBuiltContent("");
+        Quests::TearDown();
+    }
+    static bool Logged(const std::string& text) {
+        for (const auto& line : engine::Log::Recent(200))
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    datatest::TempDir tables;
+};
+
+TEST_F(QuestDataFaults, ALevelWithFewerThanThreeQuestsIsReportedNotPassedOver) {
+    PlayerData& profile = StartGame();
+    SetLevel(5);
+    ASSERT_EQ(PlayerData::QuestsOfLevel(5).size(), 2u);
+    CompleteQuests(2);
+    Store("current_task_index", 3);
+    const std::string message = "Level 5 has 2 quests in table quests; every level needs three";
+    EXPECT_EQ(datatest::MessageOf<DataManagerException>([&] { profile.CheckLevelUp(); }), message);
+    EXPECT_EQ(profile.level, 5) << "nothing changes";
+
+    engine::Log::ClearRecent();
+    const int before = Stored("task3_progress");
+    profile.UpdateQuest(PlayerData::QuestsOfLevel(5)[0]->type, 1, false, 0);
+    EXPECT_EQ(Stored("task3_progress"), before);
+    EXPECT_TRUE(Logged("ERROR: Quest event of type " + std::to_string(PlayerData::QuestsOfLevel(5)[0]->type) +
+                       " not counted: " + message));
+}
+
+TEST_F(Quests, AnEventWithoutACurrentQuestIsReportedNotDroppedInSilence) {
+    StartGame();
+    auto quest = MakeCurrent(5);
+    ASSERT_TRUE(quest);
+    for (int current : {0, -1, 4}) {
+        Store("current_task_index", current);
+        engine::Log::ClearRecent();
+        G::O->PlayerData->UpdateQuest(5, 1, false, 0);
+        bool logged = false;
+        for (const auto& line : engine::Log::Recent(50))
+            logged = logged || line == "ERROR: Quest event of type 5 not counted: \"current_task_index\" is " +
+                                           std::to_string(current) + ", not 1, 2 or 3";
+        EXPECT_TRUE(logged) << current;
+        EXPECT_EQ(Stored(PlayerData::TaskProgressName(index)), 0);
+    }
 }
 
 }  // namespace

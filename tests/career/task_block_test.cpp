@@ -98,11 +98,29 @@ TEST_F(TaskBlockDrawing, AColourQuestIsTintedAndNamesTheColour) {
     EXPECT_FLOAT_EQ(block->taskInner->alpha, 0.3f);
 }
 
+// A category quest shows the licence category's own icon, not the icon of the vehicle class
+// with the same number (class 3 is not category C, class 4 is the taxi).
+TEST_F(TaskBlockDrawing, ACategoryQuestShowsTheCategorysIcon) {
+    struct Case {
+        int category;
+        const char* icon;
+    } cases[] = {{1, "LicenseCategory/A"}, {2, "LicenseCategory/B"}, {3, "LicenseCategory/C"},
+                 {4, "LicenseCategory/D"}, {0, ""},  {5, ""}};
+    for (const Case& c : cases) EXPECT_EQ(TaskBlock::CategoryIcon(c.category), c.icon) << c.category;
+    for (int category = 1; category <= 4; ++category) {
+        auto quest = Dictionary().Find<DictTypes::quests>(
+            [&](const DictTypes::quests& q) { return q.type == 8 && q.car_type == category; });
+        ASSERT_TRUE(quest) << "no shipped quest for category " << category;
+        block->Init(quest->id, false, 1);
+        EXPECT_EQ(block->taskImage->sprite, cases[category - 1].icon);
+    }
+}
+
 TEST_F(TaskBlockDrawing, ALockedCategoryQuestShowsTheLockAndHidesItsParts) {
     auto quest = QuestOfType(8);
     Store("task3_progress", 0);
     block->Init(quest->id, true, 3);
-    EXPECT_EQ(block->taskImage->sprite, "CarType/type" + std::to_string(quest->car_type));
+    EXPECT_EQ(block->taskImage->sprite, TaskBlock::CategoryIcon(quest->car_type));
     EXPECT_TRUE(block->Lock->activeSelf());
     EXPECT_FALSE(block->HideOnLock[0]->activeSelf());
     EXPECT_FALSE(block->HideOnLock[1]->activeSelf());

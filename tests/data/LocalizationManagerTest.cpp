@@ -1,6 +1,8 @@
 // The localization service: language choice, the two answer caches, lookups and their errors.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "data/LocalizationManager.h"
 #include "platform/device.h"
 #include "tests/data/DataTestSupport.h"
@@ -186,3 +188,32 @@ TEST_P(Localization, RandomRowsAndRowCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CachingOffAndOn, Localization, ::testing::Bool());
+
+// The device's locale reaches the substitutions: a Belarusian system reads Russian texts when
+// the scene substitutes Russian for Belarusian, and a Japanese one falls back to the default.
+TEST(LanguageChoiceFromLocale, SubstitutionsSeeTheRealSystemLanguage) {
+    struct Case {
+        const char* locale;
+        SystemLanguage system, chosen;
+    } cases[] = {
+        {"be_BY.UTF-8", SL::Belarusian, SL::Russian},
+        {"ja_JP.UTF-8", SL::Japanese, SL::English},
+        {"zh_CN.UTF-8", SL::ChineseSimplified, SL::English},
+        {"ru_RU.UTF-8", SL::Russian, SL::Russian},
+    };
+    const char* oldAll = std::getenv("LC_ALL");
+    std::string savedAll = oldAll ? oldAll : "";
+    engine::Device::OverrideLanguage("");
+    for (const Case& c : cases) {
+        setenv("LC_ALL", c.locale, 1);
+        LocalizationManager l10n;
+        l10n.invalidLanguages = {{"be", SL::Belarusian, SL::Russian}};
+        l10n.ChooseLanguage();
+        EXPECT_EQ(l10n.syslang, c.system) << c.locale;
+        EXPECT_EQ(l10n.lang(), c.chosen) << c.locale;
+    }
+    if (oldAll)
+        setenv("LC_ALL", savedAll.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}

@@ -40,6 +40,32 @@ TEST_F(Mega, PrintJoinsItsPartsAfterTheElementName) {
     EXPECT_EQ(LastLine(), "<b>Radar</b>: Loading started");
 }
 
+TEST_F(Mega, PrintWritesObjectsByNameNullAsNullAndRealsExactly) {
+    auto* m = World::Current().CreateObject("Loader")->AddComponent<MegaBehavior>();
+    GameObject* car = World::Current().CreateObject("Police Car");
+    GameObject* none = nullptr;
+    m->print(car, none, m);
+    EXPECT_EQ(LastLine(), "<b>Loader</b>: Police Car, null, Loader (MegaBehavior)");
+
+    engine::Ref<GameObject> gone(World::Current().CreateObject("Wreck"));
+    m->print(gone);
+    EXPECT_EQ(LastLine(), "<b>Loader</b>: Wreck");
+    engine::Destroy(gone.Get());
+    World::Current().Frame(1.0f / 60);  // destruction happens at the end of the frame
+    m->print(gone);
+    EXPECT_EQ(LastLine(), "<b>Loader</b>: null") << "a dead reference is null, not a flag";
+
+    struct Case {
+        LogPart part;
+        const char* text;
+    } reals[] = {
+        {1234567.0, "1234567"}, {1234567.0f, "1234567"}, {0.1f, "0.1"},       {0.1, "0.1"},
+        {2.5, "2.5"},           {-0.75f, "-0.75"},       {1e21, "1e+21"},     {1.0 / 3, "0.3333333333333333"},
+        {1.0f / 3, "0.33333334"}, {1234567, "1234567"},  {-3, "-3"},          {9000000000LL, "9000000000"},
+    };
+    for (const Case& c : reals) EXPECT_EQ(c.part.text.value_or("null"), c.text) << c.text;
+}
+
 TEST_F(Mega, DescendantsByNameLastInTheWalkOrFirstUnderAParent) {
     GameObject* root = World::Current().CreateObject("Root");
     auto* m = root->AddComponent<MegaBehavior>();

@@ -1,6 +1,9 @@
 // The scene loader: a change through the loading scene, ignored second loads, progress reports,
-// removing the loading scene, its log lines, and a direct change without a loading scene.
+// removing the loading scene, its log lines, a direct change without a loading scene, and scenes
+// the game does not have or cannot build.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "foundation/SceneLoader.h"
 #include "platform/clock.h"
@@ -194,6 +197,52 @@ TEST_F(Loader, ReloadingTheActiveSceneBuildsItAfresh) {
     EXPECT_NE(engine::World::Current().Find("InA"), nullptr);
     EXPECT_EQ(SceneManager::LoadedSceneNames(), (Entries{"A"}));
     EXPECT_EQ(changes_.size(), 1u);
+}
+
+// The player must never be left on the loading screen: a scene the game does not have is an
+// error in the log, the game stays where it was and the next load goes through.
+TEST_F(Loader, AnUnknownSceneIsAnErrorAndTheGameStaysWhereItWas) {
+    for (const char* loadingScene : {"LoadingScene", ""}) {
+        loader_->loadingSceneName = loadingScene;
+        engine::Log::ClearRecent();
+        loader_->Load("NoSuchScene");
+        EXPECT_FALSE(loader_->busy()) << loadingScene;
+        RunUntilSettled();
+        EXPECT_EQ(SceneManager::GetActiveScene()->name, "A");
+        EXPECT_EQ(SceneManager::LoadedSceneNames(), (Entries{"A"})) << "no loading scene left behind";
+        auto lines = engine::Log::Recent(50);
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "ERROR: <b>Loader</b>: No scene named 'NoSuchScene'; staying in 'A'"),
+                  lines.end());
+        EXPECT_TRUE(changes_.empty());
+    }
+    loader_->loadingSceneName = "LoadingScene";
+    loader_->Load("B");
+    RunUntilSettled();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "B");
+    EXPECT_EQ(changes_.size(), 1u);
+}
+
+// A scene file that exists but cannot be built fails only once the previous scene is gone: the
+// loader brings the previous scene back, removes the loading scene and takes the next load.
+TEST_F(Loader, ASceneThatFailsToBuildBringsThePreviousSceneBack) {
+    WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchComponent"}]}]})");
+    engine::Log::ClearRecent();
+    loader_->Load("Broken");
+    EXPECT_TRUE(loader_->busy());
+    RunUntilSettled();
+    EXPECT_FALSE(loader_->busy());
+    EXPECT_EQ(SceneManager::LoadedSceneNames(), (Entries{"A"}));
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "A");
+    EXPECT_NE(engine::World::Current().Find("InA"), nullptr);
+    auto lines = engine::Log::Recent(100);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "ERROR: <b>Loader</b>: Scene 'Broken' could not be loaded; back to 'A'"),
+              lines.end());
+    EXPECT_TRUE(changes_.empty());
+    loader_->Load("C");
+    RunUntilSettled();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "C");
 }
 
 }  // namespace

@@ -261,9 +261,10 @@ TEST_F(CarData, IssuesSetTheValuesThatBetrayThem) {
          {500, 999999},
          {0, 0},
          [](const DriverData& d) { return double(d.unpaidFines); }},
+        // A sober reading never reaches the lowest drunk one.
         {Hephaestus::kAlcohol,
          {0.05, 0.5},
-         {0, 0.05},
+         {0, 0.04},
          [](const DriverData& d) { return std::stod(d.alcoValue); }},
     };
     for (const auto& c : cases) {
@@ -284,6 +285,21 @@ TEST_F(CarData, IssuesSetTheValuesThatBetrayThem) {
                     std::isdigit(static_cast<unsigned char>(alco[3])))
             << alco;
     }
+}
+
+// The breath tester cuts to hundredths: sober 0.045 to 0.05 reads 0.04, never the drunk 0.05.
+TEST(BreathReading, SoberAndDrunkReadingsNeverMeet) {
+    struct Case {
+        float value;
+        bool drunk;
+        const char* reading;
+    } cases[] = {
+        {0.0f, false, "0.00"},   {0.009f, false, "0.00"}, {0.03f, false, "0.03"}, {0.0449f, false, "0.04"},
+        {0.045f, false, "0.04"}, {0.0499f, false, "0.04"}, {0.05f, false, "0.04"},  // the sober range's end
+        {0.05f, true, "0.05"},   {0.0599f, true, "0.05"}, {0.29f, true, "0.29"},   {0.333f, true, "0.33"},
+        {0.5f, true, "0.50"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Hephaestus::BreathReading(c.value, c.drunk), c.reading) << c.value;
 }
 
 TEST_F(CarData, TheVehicleIsTheModelAskedFor) {

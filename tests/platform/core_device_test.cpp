@@ -69,7 +69,40 @@ INSTANTIATE_TEST_SUITE_P(Device, LanguageTags,
                                            TagCase{"en-GB", "English"}, TagCase{"Russian", "Russian"},
                                            TagCase{"ENGLISH", "English"}, TagCase{"de_DE", "German"},
                                            TagCase{"run", "Unknown"}, TagCase{"xx", "Unknown"},
-                                           TagCase{"", "Unknown"}));
+                                           TagCase{"", "Unknown"},
+                                           // Every language of the system-language list.
+                                           TagCase{"af_ZA", "Afrikaans"}, TagCase{"ar_EG.UTF-8", "Arabic"},
+                                           TagCase{"eu_ES", "Basque"}, TagCase{"be_BY.UTF-8", "Belarusian"},
+                                           TagCase{"bg_BG", "Bulgarian"}, TagCase{"ca_ES", "Catalan"},
+                                           TagCase{"cs_CZ", "Czech"}, TagCase{"da_DK", "Danish"},
+                                           TagCase{"nl_NL", "Dutch"}, TagCase{"et_EE", "Estonian"},
+                                           TagCase{"fo_FO", "Faroese"}, TagCase{"fi_FI", "Finnish"},
+                                           TagCase{"fr_CA", "French"}, TagCase{"el_GR", "Greek"},
+                                           TagCase{"he_IL", "Hebrew"}, TagCase{"iw_IL", "Hebrew"},
+                                           TagCase{"hu_HU", "Hungarian"}, TagCase{"is_IS", "Icelandic"},
+                                           TagCase{"id_ID", "Indonesian"}, TagCase{"it_IT", "Italian"},
+                                           TagCase{"ja_JP.UTF-8", "Japanese"}, TagCase{"ko_KR", "Korean"},
+                                           TagCase{"lv_LV", "Latvian"}, TagCase{"lt_LT", "Lithuanian"},
+                                           TagCase{"nb_NO", "Norwegian"}, TagCase{"nn_NO", "Norwegian"},
+                                           TagCase{"pl_PL", "Polish"}, TagCase{"pt_BR", "Portuguese"},
+                                           TagCase{"ro_RO", "Romanian"}, TagCase{"sr_RS@latin", "SerboCroatian"},
+                                           TagCase{"hr_HR", "SerboCroatian"}, TagCase{"sk_SK", "Slovak"},
+                                           TagCase{"sl_SI", "Slovenian"}, TagCase{"es_MX", "Spanish"},
+                                           TagCase{"sv_SE", "Swedish"}, TagCase{"th_TH", "Thai"},
+                                           TagCase{"tr_TR", "Turkish"}, TagCase{"uk_UA", "Ukrainian"},
+                                           TagCase{"vi_VN", "Vietnamese"},
+                                           // Chinese by script, else by region, else plain.
+                                           TagCase{"zh_CN.UTF-8", "ChineseSimplified"},
+                                           TagCase{"zh_SG", "ChineseSimplified"},
+                                           TagCase{"zh-Hans", "ChineseSimplified"},
+                                           TagCase{"zh_TW.UTF-8", "ChineseTraditional"},
+                                           TagCase{"zh_HK", "ChineseTraditional"},
+                                           TagCase{"zh-Hant-TW", "ChineseTraditional"},
+                                           TagCase{"zh-Hans-HK", "ChineseSimplified"}, TagCase{"zh", "Chinese"},
+                                           // Names in full, as --lang takes them.
+                                           TagCase{"chinesetraditional", "ChineseTraditional"},
+                                           TagCase{"SerboCroatian", "SerboCroatian"},
+                                           TagCase{"zhx", "Unknown"}));
 
 TEST_F(DeviceServices, LanguageComesFromTheEnvironmentUnlessOverridden) {
     ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "ru_RU.UTF-8");
@@ -81,6 +114,14 @@ TEST_F(DeviceServices, LanguageComesFromTheEnvironmentUnlessOverridden) {
     {
         ScopedEnv plain("LANG", "C");
         EXPECT_EQ(engine::Device::Language(), "English") << "the C locale means the default language";
+    }
+    {
+        ScopedEnv plain("LANG", "C.UTF-8");  // many containers and minimal systems
+        EXPECT_EQ(engine::Device::Language(), "English") << "C.UTF-8 names no language either";
+    }
+    {
+        ScopedEnv belarusian("LANG", "be_BY.UTF-8");
+        EXPECT_EQ(engine::Device::Language(), "Belarusian") << "a language the game may substitute";
     }
     engine::Device::OverrideLanguage("German");
     EXPECT_EQ(engine::Device::Language(), "German");

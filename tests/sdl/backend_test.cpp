@@ -5,11 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-
 #include "platform/clock.h"
-#include "platform/object.h"
 #include "platform/screen.h"
 #include "platform/sdl/png_file.h"
 #include "tests/sdl/window_fixture.h"
@@ -91,18 +87,18 @@ TEST_F(BackendTest, FramesAreReadAtTheWindowsSize) {
 }
 
 TEST_F(BackendTest, AResizedWindowResizesTheScreenAndTheFrame) {
-    SDL_SetWindowSize(backend_->window().handle(), 720, 1280);
+    SDL_SetWindowSize(backend_->window().handle(), 720, 1440);
     // The new size arrives as a window event.
     for (int i = 0; i < 100 && engine::Screen::width != 720; ++i) {
         SDL_Delay(10);
         backend_->PumpEvents();
     }
     EXPECT_EQ(engine::Screen::width, 720);
-    EXPECT_EQ(engine::Screen::height, 1280);
+    EXPECT_EQ(engine::Screen::height, 1440);
     backend_->Render(1.0f / 60);
     auto frame = backend_->ReadFrame();
     EXPECT_EQ(frame.width, 720);
-    EXPECT_EQ(frame.height, 1280);
+    EXPECT_EQ(frame.height, 1440);
 }
 
 }  // namespace

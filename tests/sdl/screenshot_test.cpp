@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -234,6 +235,84 @@ TEST_F(WindowedGame, EscClosesTheTopWindowBeforeAskingToQuit) {
     EXPECT_LT(closed, asked);
     EXPECT_LT(asked, dismissed);
     EXPECT_NE(run.output.find("\"objects\":[]"), std::string::npos) << "the window is gone: " << run.output;
+}
+
+// A landscape window shows the portrait game in its middle; the screenshot is the game's part.
+TEST_F(WindowedGame, AScreenshotOfAWideWindowIsTheGamesViewport) {
+    display_ = std::make_unique<VirtualDisplay>(FindXvfb(), "1920x1080x24");
+    ASSERT_FALSE(display_->display().empty());
+    std::string png = (dir_ / "wide.png").string();
+    GameRun run = RunGame(display_->display(), {"--data-dir", (dir_ / "data").string(), "--window", "1280x720",
+                                                "--scene", "Showcase", "--screenshot", png});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = engine::sdl::ReadPng(png);
+    EXPECT_EQ(image.width, 360);
+    EXPECT_EQ(image.height, 720);
+    // The whole scene is in it, scaled: the road and cars, and the stop window's buttons.
+    EXPECT_GE(DistinctColours(image, 0, 70, 360, 370), 20u);
+    EXPECT_GE(DistinctColours(image, 30, 630, 330, 690), 4u);
+}
+
+// Without a display (SDL's offscreen driver) there is nothing to fit: the plain portrait size.
+TEST_F(WindowedGame, AScreenshotWithoutADisplayHasThePlainPortraitSize) {
+    std::string png = (dir_ / "offscreen.png").string();
+    GameRun run = RunGame("", {"--data-dir", (dir_ / "data").string(), "--screenshot", png, "--after", "0"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto image = engine::sdl::ReadPng(png);
+    EXPECT_EQ(image.width, 540);
+    EXPECT_EQ(image.height, 1080);
+}
+
+TEST_F(WindowedGame, TheWindowOptionsAreCheckedAndDocumented) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--window", "100x100"}, 2, "--window needs WIDTHxHEIGHT"},
+        {{"--window", "wide"}, 2, "--window needs WIDTHxHEIGHT"},
+        {{"--window", "540x"}, 2, "--window needs WIDTHxHEIGHT"},
+        {{"--window", "540x1080x2"}, 2, "--window needs WIDTHxHEIGHT"},
+        {{"--window", "-540x1080"}, 2, "--window needs WIDTHxHEIGHT"},
+        {{"--window"}, 2, "needs a value"},
+        {{"--help"}, 0, "--window WIDTHxHEIGHT"},
+        {{"--help"}, 0, "--fullscreen"},
+    };
+    for (const Case& c : cases) {
+        GameRun run = RunGame(display_->display(), c.args);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+// The player resizes the window and starts the game again: the size comes back; asked for on the
+// command line, a size holds for that run and is remembered from it.
+TEST_F(WindowedGame, TheWindowComesBackAtItsSizeAfterARestart) {
+    fs::path resize = dir_ / "resize.txt", look = dir_ / "look.txt";
+    std::ofstream(resize) << "window 500x1200\nquit\n";
+    std::ofstream(look) << "window\nquit\n";
+    std::vector<std::string> data = {"--data-dir", (dir_ / "data").string()};
+    auto run = [&](const fs::path& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = data;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("--script");
+        args.push_back(script.string());
+        return RunGame(display_->display(), args);
+    };
+    GameRun first = run(look);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("\"width\":540,\"height\":1080"), std::string::npos) << first.output;
+    GameRun resized = run(resize);
+    ASSERT_EQ(resized.status, 0) << resized.output;
+    EXPECT_NE(resized.output.find("\"viewport\":{\"x\":0,\"y\":100,\"width\":500,\"height\":1000}"),
+              std::string::npos)
+        << resized.output;
+    GameRun again = run(look);
+    EXPECT_NE(again.output.find("\"width\":500,\"height\":1200"), std::string::npos) << again.output;
+    GameRun asked = run(look, {"--window", "400x800"});
+    EXPECT_NE(asked.output.find("\"width\":400,\"height\":800"), std::string::npos) << asked.output;
+    GameRun after = run(look);
+    EXPECT_NE(after.output.find("\"width\":400,\"height\":800"), std::string::npos) << after.output;
 }
 
 }  // namespace

@@ -23,25 +23,28 @@ inline std::string FindXvfb() {
 class VirtualDisplay {
 public:
     // Servers started side by side by parallel tests now and then fail to start; try again.
-    explicit VirtualDisplay(const std::string& xvfb) {
+    // `screen` is the screen's size and depth, as Xvfb's -screen option takes it.
+    explicit VirtualDisplay(const std::string& xvfb, const std::string& screen = "1080x2160x24") {
         for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
             Stop();
-            Start(xvfb);
+            Start(xvfb, screen);
         }
     }
     ~VirtualDisplay() { Stop(); }
     const std::string& display() const { return display_; }
 
 private:
-    void Start(const std::string& xvfb) {
+    void Start(const std::string& xvfb, const std::string& screen) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x2160x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
+            // -noreset: the server would otherwise reset when its last client leaves and refuse
+            // the next window opened meanwhile.
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
