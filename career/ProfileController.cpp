@@ -97,7 +97,10 @@ void ProfileController::startDelay() {
 
 void ProfileController::StartGame() {
     if (StartButton) StartButton->Play("StartGameBtnAni");
-    ui::PlaySound("game_start_" + std::to_string(engine::Random::RangeInclusive(1, 2)));
+    if (engine::Random::RangeInclusive(1, 2) == 1)
+        ui::PlaySound("game_start_1");
+    else
+        ui::PlaySound("game_start_2");
     Invoke([this] { ChangeScene(); }, 1);
 }
 

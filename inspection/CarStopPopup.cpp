@@ -71,6 +71,17 @@ bool StopNeedsLicence(int id) {
 
 constexpr int kFreeClaim = 69;  // turning the foreign licence over costs nothing
 
+// Shows a claim's answer on its banner: words and colour by the banner itself, and the icon
+// beside them (a tick for a match, the warning triangle for a mismatch).
+void StopShowBanner(BlocksLinker* banner, bool matching) {
+    if (!banner) return;
+    banner->Show(matching);
+    for (engine::Transform* child : banner->transform()->children())
+        if (child->gameObject()->name == "Icon")
+            if (auto* icon = child->gameObject()->GetComponent<engine::Text>())
+                icon->text = matching ? "\xEF\x80\x8C" : "\xEF\x81\xB1";  // fa-check, fa-exclamation-triangle
+}
+
 }  // namespace
 
 bool CarStopPopup::Has(int id) const {
@@ -263,14 +274,14 @@ int CarStopPopup::dataCheck(int fineId) {
         bounceFine = vehicle.knownIssuesTypes[fine->type];
         Say(fine->phrase_type);
         if (fineId == Hephaestus::kDropping && poopAnimation) poopAnimation->Play("PoopDissolving");
-        if (banner) banner->Show(false);
+        StopShowBanner(banner, false);
         UpdateFines();
         return 1;
     }
     // 6. A claim that does not hold.
     Say(5);
     ui::PlaySound("devil");
-    if (banner) banner->Show(true);
+    StopShowBanner(banner, true);
     UpdateFines();
     return 0;
 }

@@ -131,6 +131,36 @@ std::shared_ptr<Mesh> Mesh::BevelBox(Vec3 size, float chamfer) {
     return m;
 }
 
+std::shared_ptr<Mesh> Mesh::Prism(float radius, float height, int segments) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "Prism";
+    segments = std::max(segments, 3);
+    float hy = height * 0.5f;
+    auto ring = [&](int i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        return Vec3{std::cos(a), 0, std::sin(a)} * radius;
+    };
+    for (int i = 0; i < segments; ++i) {
+        Vec3 a = ring(i), b = ring(i + 1);
+        Vec3 out = (a + b).Normalized();
+        m->AddQuad(a + Vec3{0, -hy, 0}, b + Vec3{0, -hy, 0}, b + Vec3{0, hy, 0}, a + Vec3{0, hy, 0}, out);
+    }
+    for (float side : {1.0f, -1.0f}) {
+        Vec3 n{0, side, 0};
+        uint32_t centre = AddVertex(*m, {0, hy * side, 0}, n, {0.5f, 0.5f});
+        uint32_t first = static_cast<uint32_t>(m->vertices.size());
+        for (int i = 0; i < segments; ++i) {
+            Vec3 d = ring(i);
+            AddVertex(*m, d + Vec3{0, hy * side, 0}, n, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f});
+        }
+        for (int i = 0; i < segments; ++i)
+            AddTriangle(*m, centre, first + static_cast<uint32_t>(i),
+                        first + static_cast<uint32_t>((i + 1) % segments), n);
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>();
     m->name = "Cylinder";

@@ -1,4 +1,4 @@
-// Triangle meshes and the procedural primitives (box, bevelled box, cylinder, quad, plane).
+// Triangle meshes and the procedural primitives (box, bevelled box, prism, cylinder, quad, plane).
 // Front faces wind clockwise seen from the front: a triangle (a, b, c) faces Cross(b - a, c - a).
 #pragma once
 
@@ -38,6 +38,9 @@ public:
     static std::shared_ptr<Mesh> BevelBox(Vec3 size, float chamfer);
     // The chamfer the art style uses: 8 % of the shortest side.
     static float StandardChamfer(Vec3 size);
+    // A prism along y: a cylinder with flat sides, each side one face with its own normal
+    // (the flat-shaded look of wheels, poles and trunks).
+    static std::shared_ptr<Mesh> Prism(float radius = 0.5f, float height = 1, int segments = 8);
     // A cylinder along y, centred on the origin, with `segments` sides and closed ends.
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 16);
     // A quad in the xy plane facing -z (towards a camera that looks along +z).

@@ -4,6 +4,7 @@
 
 #include "career/DayIsOver.h"
 #include "career/LevelUpPopup.h"
+#include "career/RankUpDownController.h"
 #include "platform/ui/image.h"
 #include "tests/career/hub_fixture.h"
 
@@ -153,6 +154,25 @@ TEST_F(DayOver, ANewLevelIsAnnouncedOnceOverThreeOpenings) {
     }
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(Stored("reported_level"), 6);
+}
+
+TEST_F(DayOver, TheRankUpNoticeShowsTheRankAndTheRankDownNoticeItsFixedText) {
+    OpenHub();
+    SetLevel(6);
+    Host().ShowRankUpPopup();
+    coretest::RunFrames(2);
+    auto* up = OpenWindow<RankUpDownController>();
+    ASSERT_NE(up, nullptr);
+    EXPECT_TRUE(up->rankUp);
+    EXPECT_EQ(TextOf(up->rankName),
+              G::O->L10n->GetText<L10nTypes::Ranks>(G::O->PlayerData->newLevelData->rank));
+    up->Hide();
+    RunSeconds(1.1f);
+    Host().ShowRankDownPopup();
+    coretest::RunFrames(2);
+    auto* down = OpenWindow<RankUpDownController>();
+    ASSERT_NE(down, nullptr);
+    EXPECT_FALSE(down->rankUp);
 }
 
 }  // namespace

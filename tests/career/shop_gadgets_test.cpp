@@ -2,6 +2,7 @@
 // upgrading gadgets with coins or a video.
 #include <gtest/gtest.h>
 
+#include "career/GadgetItemSelectorButton.h"
 #include "career/Gadgetitem.h"
 #include "career/RewardClock.h"
 #include "career/ShopController.h"
@@ -178,6 +179,23 @@ TEST_F(Shop, TheBreathalyserEntryOnlyShowsAFreeBuyButtonThatDoesNothing) {
     EXPECT_EQ(tester.price, 0);
     EXPECT_TRUE(tester.buyButton->activeSelf());
     EXPECT_EQ(G::O->PlayerData->money, money);
+}
+
+TEST_F(Shop, ATabButtonOfTheStopWindowShowsItsTwoStates) {
+    engine::GameObject* tab = engine::World::Current().CreateObject("Tab");
+    engine::GameObject* marker = engine::World::Current().CreateObject("Marker");
+    engine::GameObject* face = engine::World::Current().CreateObject("Face");
+    auto* image = face->AddComponent<engine::Image>();
+    auto* button = tab->AddComponent<GadgetItemSelectorButton>();
+    button->tabSelectedSprite = "TabOn";
+    button->tabUnselectedSprite = "TabOff";
+    button->selector.Reset(marker);
+    button->buttonImage.Reset(face);
+    for (bool selected : {true, false, true}) {
+        button->Selection(selected);
+        EXPECT_EQ(marker->activeSelf(), selected);
+        EXPECT_EQ(image->sprite, selected ? "TabOn" : "TabOff");
+    }
 }
 
 }  // namespace

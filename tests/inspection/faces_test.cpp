@@ -7,6 +7,7 @@
 #include "inspection/FineBadge.h"
 #include "inspection/StampPainter.h"
 #include "platform/render/textures.h"
+#include "platform/sdl/fonts.h"
 #include "tests/content/content_db.h"
 
 namespace {
@@ -98,8 +99,13 @@ TEST(FineBadges, EveryShippedViolationHasAGlyphOnABadgeOfItsKind) {
     for (const std::string& pic : content_test::Dictionary().Texts("SELECT pic FROM fines")) {
         SCOPED_TRACE(pic);
         const inspection::FineBadge badge = inspection::BadgeOf(pic);
-        ASSERT_EQ(badge.glyph.size(), 3u);  // one icon-font character
+        ASSERT_EQ(badge.glyph.size(), 3u);  // one icon-font character, one the font bakes
         EXPECT_EQ(static_cast<unsigned char>(badge.glyph[0]), 0xEF);
+        const unsigned codepoint = (static_cast<unsigned char>(badge.glyph[0]) & 0x0Fu) << 12 |
+                                   (static_cast<unsigned char>(badge.glyph[1]) & 0x3Fu) << 6 |
+                                   (static_cast<unsigned char>(badge.glyph[2]) & 0x3Fu);
+        const auto& baked = engine::sdl::FontSet::kIcons;
+        EXPECT_TRUE(std::binary_search(baked.begin(), baked.end(), codepoint)) << std::hex << codepoint;
         glyphs.insert(badge.glyph);
     }
     EXPECT_GT(glyphs.size(), 15u);

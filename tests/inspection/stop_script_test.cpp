@@ -45,10 +45,11 @@ protected:
         for (const auto& c : commands) script << c << "\n";
         script.close();
         fs::remove_all(dir_ / "data");
-        const std::string cmd = "timeout 120 " + StopQuote(ROADWATCH_BINARY) + " --headless --seed 17 --lang English" +
-                                " --data-dir " + StopQuote((dir_ / "data").string()) + " --script " +
-                                StopQuote((dir_ / "script.txt").string()) + " > " + StopQuote((dir_ / "out.txt").string()) +
-                                " 2> /dev/null";
+        const std::string cmd = "timeout 120 " + StopQuote(ROADWATCH_BINARY) +
+                                " --headless --seed 17 --lang English" + " --data-dir " +
+                                StopQuote((dir_ / "data").string()) + " --script " +
+                                StopQuote((dir_ / "script.txt").string()) + " > " +
+                                StopQuote((dir_ / "out.txt").string()) + " 2> /dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream in(dir_ / "out.txt");
         std::vector<engine::json> answers;
@@ -63,9 +64,12 @@ protected:
 // The field that a claim on `id` taps.
 const std::map<int, std::string>& ClaimFields() {
     static const std::map<int, std::string> fields = {
-        {4, "Pages/Documents/Blocks/Registration/Body/Plate"},  {5, "Pages/Documents/Blocks/Registration/Body/Colour"},
-        {6, "Pages/Documents/Blocks/Registration/Body/Stamp"},  {7, "Pages/Documents/Blocks/Registration/Body/Owner"},
-        {1, "LicenceHolder/Cards/Licence/Sex"},                 {2, "LicenceHolder/Cards/Licence/Valid"},
+        {4, "Pages/Documents/Blocks/Registration/Body/Plate"},
+        {5, "Pages/Documents/Blocks/Registration/Body/Colour"},
+        {6, "Pages/Documents/Blocks/Registration/Body/Stamp"},
+        {7, "Pages/Documents/Blocks/Registration/Body/Owner"},
+        {1, "LicenceHolder/Cards/Licence/Sex"},
+        {2, "LicenceHolder/Cards/Licence/Valid"},
         {3, "LicenceHolder/Cards/Licence/Categories"},
     };
     return fields;
@@ -73,11 +77,14 @@ const std::map<int, std::string>& ClaimFields() {
 
 TEST_F(StopScript, AStopIsPlayedThroughTheWindowsControls) {
     // Car 8 stopped by the radar (31), its driver drunk (21) and the registration's plate wrong (4).
-    const std::vector<std::string> opening = {"call G.O.popupGUI.ShowCarStopPopup [31] [21,4] 8 100 false", "frames 2",
+    // The hub's tutorial is marked done, so no hint window covers the stop window's controls, and
+    // this is the shift's last stop, so the summary leads to the end of the shift.
+    const std::vector<std::string> opening = {"setvar menu_tutorial_step 4", "set G.O.PlayerData.stops 1",
+                                              "call G.O.popupGUI.ShowCarStopPopup [31] [21,4] 8 100 false", "frames 2",
                                               "stop"};
     const auto first = Play(opening);
-    ASSERT_EQ(first.size(), 3u);
-    const engine::json car = first[2];
+    ASSERT_EQ(first.size(), 5u);
+    const engine::json car = first[4];
     ASSERT_EQ(car["open"], true);
     const std::vector<int> hidden = car["hidden"].get<std::vector<int>>();
     auto has = [&](int id) { return std::find(hidden.begin(), hidden.end(), id) != hidden.end(); };
@@ -112,7 +119,7 @@ TEST_F(StopScript, AStopIsPlayedThroughTheWindowsControls) {
     const size_t summaryTotal = at("ui PopupGUI/Windows/IssuesMissed/Panel/Total");
     at("click PopupGUI/Windows/IssuesMissed/Panel/Continue");
     at("step 0.5");
-    const size_t next = at("get G.O.SceneLoader.nextSceneName");
+    const size_t dayOver = at("ui PopupGUI/Windows/DayIsOver");
     const size_t money = at("get G.O.PlayerData.moneyPatrol");
     const size_t stops = at("get G.O.PlayerData.totalStops");
     const auto answers = Play(play);
@@ -142,7 +149,7 @@ TEST_F(StopScript, AStopIsPlayedThroughTheWindowsControls) {
     const int total = std::stoi(answers[summaryTotal]["elements"][0]["text"].get<std::string>());
     EXPECT_GT(total, fines);
     EXPECT_EQ(answers[money]["value"], total);
-    EXPECT_EQ(answers[next]["value"], "Profile");
+    EXPECT_FALSE(answers[dayOver]["elements"].empty()) << "no stops left: the end-of-shift window opens";
     EXPECT_EQ(answers[stops]["value"], 1);
 }
 

@@ -151,3 +151,28 @@ TEST_F(SummaryTest, AResultLineShowsItsSignByThumbAndColour) {
 
 }  // namespace
 }  // namespace stoptest
+
+namespace stoptest {
+namespace {
+
+TEST_F(SummaryTest, ArrestingAWantedDriverMarksTheSuspectCaught) {
+    CarStopPopup& w = Open(kSedan, {31});
+    const Driver& person = w.carFullData.driverData.driverDictData;
+    auto suspect = std::make_shared<MetricsTypes::suspects>();
+    suspect->name = person.surname + " " + person.name;
+    suspect->pic = person.pic;
+    suspect->status = 0;
+    G::O->Metrics->AddRowData(suspect);
+    GiveIssues(w, {43});
+    w.dataCheck(43);
+    w.onArrestButton();
+    bool caught = false;
+    for (const auto& row : G::O->Metrics->GetTableData<MetricsTypes::suspects>())
+        if (row->name == suspect->name) caught = row->status == 1;
+    EXPECT_TRUE(caught);
+    EXPECT_TRUE(profile->isArrest);
+    EXPECT_FALSE(profile->arrestPenalty);
+}
+
+}  // namespace
+}  // namespace stoptest

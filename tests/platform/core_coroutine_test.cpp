@@ -102,7 +102,9 @@ TEST_F(Sequences, SecondsWaitsForGameTime) {
 }
 
 TEST_F(Sequences, NextFrameResumesOncePerFrameStartingWithTheNext) {
-    int alive = 0;
+    // The ticker runs on until the fixture's reset ends it, after this body: its guard's count
+    // must outlive the body.
+    static int alive = 0;
     Probe* p = MakeProbe("A");
     p->onUpdate = [&](Probe& self) {
         if (engine::Time::frameCount == 1) self.StartCoroutine(Ticker("tick", &alive));

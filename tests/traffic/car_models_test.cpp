@@ -3,6 +3,11 @@
 // collider of the body's size, its colour, and a clear error for a model that does not exist.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -96,6 +101,11 @@ TEST_F(CarModels, EveryTablePrefabBuildsWithinTheLimitsWithItsLampsAndCollider) 
         EXPECT_EQ(car->transform()->Find("LightBarRed") != nullptr, patrol);
         EXPECT_EQ(car->transform()->Find("LightBarBlue") != nullptr, patrol);
         EXPECT_EQ(car->transform()->Find("RadarDevice") != nullptr, patrol);
+        if (patrol) {
+            Transform* beam = car->transform()->Find("RadarDevice/Beam");
+            ASSERT_NE(beam, nullptr);
+            EXPECT_FALSE(beam->gameObject()->activeSelf()) << "shown only while it measures";
+        }
         engine::World::Current().DestroyImmediate(car);
     }
 }
@@ -212,6 +222,107 @@ TEST_F(CarModels, AMissingModelIsAClearError) {
         EXPECT_NE(std::string(e.what()).find("no car model 'no_such_car'"), std::string::npos) << e.what();
     }
     EXPECT_EQ(model->model(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Lamps sit on the car's faces and look out of them: head lamps ahead, tail lamps behind, the
+// left indicators on the left (-x), for every kind of body.
+TEST_F(CarModels, LampsLookOutOfTheFacesTheySitOn) {
+    struct Lamp {
+        const char* path;
+        Vec3 looks;  // the quad's facing, in the car's space
+        int side;    // -1 left, 1 right
+    };
+    const Lamp lamps[] = {{"HeadLights/Left", {0, 0, 1}, -1},    {"HeadLights/Right", {0, 0, 1}, 1},
+                          {"TailLights/Left", {0, 0, -1}, -1},   {"TailLights/Right", {0, 0, -1}, 1},
+                          {"IndicatorLeft/Front", {0, 0, 1}, -1}, {"IndicatorRight/Rear", {0, 0, -1}, 1}};
+    for (const char* prefab : {"hatch_kalina", "truck_titan", "moto_scooter", "police_suv_barin", "bus_city"}) {
+        SCOPED_TRACE(prefab);
+        GameObject* car = Make(prefab);
+        ASSERT_NE(car, nullptr);
+        const VehicleRecipe& r = *car->GetComponent<CarModel>()->recipe();
+        for (const Lamp& lamp : lamps) {
+            SCOPED_TRACE(lamp.path);
+            Transform* t = car->transform()->Find(lamp.path);
+            ASSERT_NE(t, nullptr);
+            // A quad faces -z as made.
+            Vec3 facing = t->rotation() * Vec3{0, 0, -1};
+            EXPECT_NEAR(engine::Dot(facing, lamp.looks), 1, 1e-4f);
+            Vec3 at = t->position();
+            EXPECT_GT(at.x * static_cast<float>(lamp.side), 0) << "on its side";
+            EXPECT_GT(at.z * lamp.looks.z, r.length * 0.2f) << "towards the end it looks out of";
+            EXPECT_LE(std::abs(at.x), r.width * 0.5f);
+            EXPECT_GT(at.y, 0.2f);
+        }
+        engine::World::Current().DestroyImmediate(car);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A recipe file with a fault names the file, the model and what is wrong.
+TEST(CarRecipeFile, AFaultyFileIsAClearError) {
+    struct Case {
+        const char* models;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"kinds": {}, "models": {"x": {"kind": "boat", "color": "F2F2F2"}}})", "unknown kind 'boat'"},
+        {R"({"kinds": {"sedan": {"size": [4, 2, 1.5], "wheel": 0.7}},
+             "models": {"x": {"kind": "sedan", "size": [4, 2], "color": "F2F2F2"}}})",
+         "size must be [length, width, height]"},
+        {R"({"kinds": {"sedan": {"size": [4, 2, 1.5], "wheel": 0.7}},
+             "models": {"x": {"kind": "sedan", "wheel": -1, "color": "F2F2F2"}}})",
+         "wheel is out of range"},
+        {R"({"kinds": {"sedan": {"size": [4, 2, 1.5], "wheel": 0.7}},
+             "models": {"x": {"kind": "sedan", "color": "F2F2F2", "options": ["wings"]}}})",
+         "unknown option 'wings'"},
+        {R"({"kinds": {"sedan": {"size": [4, 2, 1.5], "wheel": 0.7}}, "models": {"x": {"kind": "sedan"}}})",
+         "model 'x'"},
+        {R"({"kinds": {}, "models": )", "models.json"},
+    };
+    char pattern[] = "/tmp/rw-recipes-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    std::filesystem::create_directories(dir + "/vehicles");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::ofstream(dir + "/vehicles/models.json") << c.models;
+        engine::Paths::SetContent(dir);
+        try {
+            VehicleRecipes::Find("x");
+            ADD_FAILURE() << "expected an error";
+        } catch (const VehicleRecipeError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    engine::Paths::SetContent("");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarModels, AModelAddedByCodeBuildsWhenItsModelIsSet) {
+    GameObject* o = engine::World::Current().CreateObject("ByCode");
+    auto* model = o->AddComponent<CarModel>();
+    EXPECT_FALSE(model->built());
+    model->SetModel("bus_coach");
+    ASSERT_TRUE(model->built());
+    EXPECT_NE(o->transform()->Find("HeadLights"), nullptr);
+    EXPECT_EQ(o->GetComponent<engine::BoxCollider>()->size, (Vec3{2.5f, 3.4f, 12.0f}));
+    // Another model replaces the first, leaving one set of parts.
+    model->SetModel("moto_scooter");
+    int heads = 0;
+    for (Transform* c : o->transform()->children()) heads += c->gameObject()->name == "HeadLights";
+    EXPECT_EQ(heads, 1);
+    EXPECT_EQ(o->GetComponent<engine::BoxCollider>()->size, (Vec3{0.7f, 1.4f, 1.8f}));
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ TEST_F(PopupConsole, ScriptOpensReadsClosesTheSettingsWindow) {
     const std::string window = "PopupGUI/Windows/SettingsWindow";
     json listed = Run("ui " + window);
     std::vector<std::string> paths = Paths(listed);
+    // The window's frame; its content (the statistics form and the switches) lies under Content.
+    std::erase_if(paths,
+                  [&window](const std::string& p) { return p.rfind(window + "/Panel/Content/", 0) == 0; });
     EXPECT_EQ(paths,
               (std::vector<std::string>{window, window + "/Dimmer", window + "/Panel",
                                         window + "/Panel/Title", window + "/Panel/Content",

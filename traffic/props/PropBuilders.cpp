@@ -37,7 +37,6 @@ struct PropColours {
     Color signBlue = HexColor("#2F6DB5");
     Color light = HexColor("#F6F3EC");
     Color accent = HexColor("#F2A541");
-    Color beam = HexColor("#7FB0FF");
 };
 
 const PropColours& PropPalette() {
@@ -49,8 +48,11 @@ void BuildPropTree(PropBuild& b) {
     const auto& c = PropPalette();
     float scale = 1.0f + 0.15f * static_cast<float>(b.variant % 3);
     b.parts.Cylinder("Trunk", {0, 0.9f * scale, 0}, 0.3f * scale, 1.8f * scale, 6, c.wood, true);
-    b.parts.Cylinder("Crown", {0, 2.6f * scale, 0}, 2.4f * scale, 1.6f * scale, 7, c.leaves, true);
-    b.parts.Cylinder("CrownTop", {0, 3.7f * scale, 0}, 1.5f * scale, 0.9f * scale, 7, c.leaves, true);
+    // Two faceted blocks of leaves, the upper one turned so the crown reads as cut, not round.
+    b.parts.Bevel("Crown", {0, 2.6f * scale, 0}, {2.3f * scale, 1.6f * scale, 2.3f * scale}, c.leaves);
+    b.parts.Turned(b.parts.Bevel("CrownTop", {0, 3.75f * scale, 0}, {1.5f * scale, 1.0f * scale, 1.5f * scale},
+                                 c.leaves),
+                   {0, 45, 0});
 }
 
 void BuildPropBush(PropBuild& b) {
@@ -171,13 +173,22 @@ void BuildPropBillboard(PropBuild& b) {
     b.parts.Quad("Stripe", {2.2f, 4.5f, 0.09f}, 1.0f, 2.4f, Facing::Front, b.variant % 2 ? c.navy : c.accent);
 }
 
-// A traffic cone: a dark foot, the orange body in two steps and a white band.
+// A traffic cone: a dark foot and the body narrowing in steps, with a white band.
 void BuildPropCone(PropBuild& b) {
     const auto& c = PropPalette();
-    b.parts.Box("Foot", {0, 0.03f, 0}, {0.42f, 0.06f, 0.42f}, c.well);
-    b.parts.Cylinder("Body", {0, 0.22f, 0}, 0.3f, 0.32f, 8, c.cone, true);
-    b.parts.Cylinder("Band", {0, 0.43f, 0}, 0.22f, 0.1f, 8, c.light, true);
-    b.parts.Cylinder("Top", {0, 0.6f, 0}, 0.14f, 0.24f, 8, c.cone, true);
+    b.parts.Box("Foot", {0, 0.03f, 0}, {0.44f, 0.06f, 0.44f}, c.well);
+    struct Step {
+        const char* name;
+        float diameter, bottom, height;
+        bool band;
+    };
+    const Step steps[] = {{"Body", 0.34f, 0.06f, 0.18f, false},
+                          {"Band", 0.27f, 0.24f, 0.14f, true},
+                          {"Upper", 0.2f, 0.38f, 0.16f, false},
+                          {"Tip", 0.12f, 0.54f, 0.14f, false}};
+    for (const Step& s : steps)
+        b.parts.Cylinder(s.name, {0, s.bottom + s.height * 0.5f, 0}, s.diameter, s.height, 8,
+                         s.band ? c.light : c.cone, true);
 }
 
 // Noise wall panels between posts, 3.5 high, along z.
@@ -223,14 +234,7 @@ void BuildPropSpeedCamera(PropBuild& b) {
     b.parts.Box("Hood", {0, 0.2f, 0.05f}, {0.5f, 0.05f, 0.75f}, c.well, housing->transform());
     b.parts.Quad("Lens", {0, -0.02f, 0.31f}, 0.24f, 0.2f, Facing::Front, P::Glass, housing->transform());
     b.parts.Quad("Flash", {0, 0.12f, 0.31f}, 0.3f, 0.05f, Facing::Front, c.accent, housing->transform());
-    // The beam: a long see-through bar from the lens, falling gently towards the road.
-    const float reach = 24;
-    engine::MeshRenderer* beam =
-        b.parts.Box("Beam", {0, 3.3f - reach * 0.5f * 0.09f, 0.3f + reach * 0.5f}, {0.12f, 0.12f, reach},
-                    Color{c.beam.r, c.beam.g, c.beam.b, 0.3f});
-    beam->emissionColor = Color{c.beam.r * 0.4f, c.beam.g * 0.4f, c.beam.b * 0.4f};
-    b.parts.Turned(beam, {5.1f, 0, 0});
-    beam->gameObject()->SetActive(false);
+    AddMeasuringBeam(b.parts, {0, 3.33f, 0.31f}, 24);
 }
 
 using PropKindBuilder = void (*)(PropBuild&);

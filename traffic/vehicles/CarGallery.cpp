@@ -34,7 +34,7 @@ void CarGallery::Layout() {
     auto along = [rad](const VehicleRecipe& r) {
         return std::abs(std::cos(rad)) * r.length + std::abs(std::sin(rad)) * r.width;
     };
-    float z = 0, width = 0, lastHalf = 0, firstHalf = 0;
+    float z = 0, lastHalf = 0, firstHalf = 0;
     for (size_t first = 0; first < recipes.size(); first += cols) {
         size_t last = std::min(recipes.size(), first + cols);
         float depth = 0, x = 0;
@@ -42,6 +42,7 @@ void CarGallery::Layout() {
         if (first > 0) z += lastHalf + depth * 0.5f + gap * 2;
         lastHalf = depth * 0.5f;
         if (first == 0) firstHalf = lastHalf;
+        std::vector<engine::Transform*> row;
         for (size_t i = first; i < last; ++i) {
             const VehicleRecipe& r = *recipes[i];
             float footprint = across(r);
@@ -52,22 +53,22 @@ void CarGallery::Layout() {
             car->transform()->localRotation = engine::Quat::Euler(0, yaw, 0);
             auto* model = car->AddComponent<CarModel>();
             model->SetModel(r.prefab);
-            model->Build();
             if (headLights) {
                 model->SetHeadLights(true);
                 model->SetTailLights(true);
                 if (r.IsPatrol()) model->SetLightBar(true, false);
             }
+            row.push_back(car->transform());
             x += footprint + gap;
         }
-        width = std::max(width, x - gap);
+        for (engine::Transform* t : row) t->localPosition.x -= (x - gap) * 0.5f;  // each row centred
     }
-    z += lastHalf;  // from the first row's centre to the last row's far side
-    // Centre the grid on this object.
+    // From the first row's near side to the last row's far side, centred on this object (or,
+    // seen from the road, running ahead of the camera).
+    float nearSide = firstHalf, farSide = z + lastHalf;
     for (engine::Transform* child : transform()->children())
-        child->localPosition = roadView ? Vec3{child->localPosition.x - width * 0.5f, 0,
-                                               firstHalf + 8 - child->localPosition.z}
-                                        : child->localPosition + Vec3{-width * 0.5f, 0, (z - firstHalf) * 0.5f};
+        child->localPosition.z = roadView ? firstHalf + 8 - child->localPosition.z
+                                          : child->localPosition.z + (farSide - nearSide) * 0.5f;
 
     engine::Camera* camera = engine::Camera::main();
     if (roadView && camera) {
@@ -78,18 +79,32 @@ void CarGallery::Layout() {
         return;
     }
     if (!frameCamera || !camera) return;
-    float vfov = camera->fieldOfView * 3.14159265f / 180.0f;
-    float aspect = std::max(0.2f, camera->aspect());
-    float hfov = 2 * std::atan(std::tan(vfov * 0.5f) * aspect);
-    float prad = pitch * 3.14159265f / 180.0f;
-    // Far enough that the grid's width fits across and its depth (foreshortened) up the view.
-    float acrossView = (width * 0.5f + 2) / std::tan(hfov * 0.5f);
-    float alongView = ((z + firstHalf) * 0.5f * std::sin(prad) + 2) / std::tan(vfov * 0.5f);
-    float distance = std::max({acrossView, alongView, 8.0f});
+    // Back off along the view until every car's box is inside the picture.
+    std::vector<Vec3> corners;
+    for (engine::Transform* child : transform()->children()) {
+        auto* model = child->gameObject()->GetComponent<CarModel>();
+        if (!model) continue;
+        Vec3 size = model->bodySize();
+        for (float sx : {-0.5f, 0.5f})
+            for (float sy : {0.0f, 1.0f})
+                for (float sz : {-0.5f, 0.5f})
+                    corners.push_back(child->TransformPoint({size.x * sx, size.y * sy, size.z * sz}));
+    }
     Vec3 centre = transform()->position();
-    Vec3 back{0, std::sin(prad) * distance, -std::cos(prad) * distance};
-    camera->transform()->set_position(centre + back);
-    camera->transform()->set_rotation(engine::Quat::Euler(pitch, 0, 0));
+    engine::Quat view = engine::Quat::Euler(pitch, 0, 0);
+    camera->transform()->set_rotation(view);
+    for (float distance = 8; distance < 2000; distance *= 1.06f) {
+        camera->transform()->set_position(centre - view * Vec3::Forward() * distance);
+        bool inside = true;
+        for (Vec3 c : corners) {
+            Vec3 v = camera->WorldToViewportPoint(c);
+            if (v.z <= 0 || v.x < 0.03f || v.x > 0.97f || v.y < 0.03f || v.y > 0.97f) {
+                inside = false;
+                break;
+            }
+        }
+        if (inside) break;
+    }
 }
 
 RW_COMPONENT(CarGallery) {

@@ -46,7 +46,9 @@ void SwitchPointLight(Transform* lamp, bool on) {
 void CarModel::SetModel(const std::string& prefab) {
     VehicleRecipes::Get(prefab);  // an unknown model is an error here, with its name
     model_ = prefab;
-    if (built_) Build();
+    // A live model (made by code, or already built) is rebuilt at once; one being loaded is
+    // built at its Awake.
+    if (built_ || isActiveAndEnabled()) Build();
 }
 
 Color CarModel::color() const {

@@ -18,7 +18,8 @@
 
 class CarModel : public engine::Behaviour {
 public:
-    // The prefab whose recipe is built; setting an unknown one is an error naming it.
+    // The prefab whose recipe is built; setting an unknown one is an error naming it. Set on a
+    // live component (one added by code), it builds the model at once.
     const std::string& model() const { return model_; }
     void SetModel(const std::string& prefab);
     // The body colour: the recipe's until set. Setting it repaints a built model.

@@ -1,6 +1,8 @@
 // Building model parts from shared primitive meshes.
 #include "traffic/vehicles/ModelParts.h"
 
+#include <cmath>
+
 #include "platform/reflection.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -48,7 +50,8 @@ MeshRenderer* ModelParts::Bevel(const std::string& name, Vec3 center, Vec3 size,
 
 MeshRenderer* ModelParts::Cylinder(const std::string& name, Vec3 center, float diameter, float length,
                                    int segments, Color color, bool upright, Transform* parent) const {
-    MeshRenderer* r = Part(name, center, "cylinder", {diameter, length, diameter}, segments, color, parent);
+    // Flat-sided, as the art style shades every part.
+    MeshRenderer* r = Part(name, center, "prism", {diameter, length, diameter}, segments, color, parent);
     if (!upright) r->transform()->localRotation = engine::Quat::Euler(0, 0, 90);
     return r;
 }
@@ -72,6 +75,17 @@ MeshRenderer* ModelParts::Quad(const std::string& name, Vec3 center, float width
 MeshRenderer* ModelParts::Turned(MeshRenderer* part, Vec3 eulerDegrees) const {
     part->transform()->localRotation = engine::Quat::Euler(eulerDegrees) * part->transform()->localRotation;
     return part;
+}
+
+MeshRenderer* AddMeasuringBeam(const ModelParts& parts, Vec3 lens, float reach, Transform* parent) {
+    const float fall = 0.09f;  // of the reach: the beam meets the road's cars ahead, not the sky
+    Color c = ModelPalette::RadarTrail;
+    MeshRenderer* beam = parts.Box("Beam", {lens.x, lens.y - reach * 0.5f * fall, lens.z + reach * 0.5f},
+                                   {0.12f, 0.12f, reach}, Color{c.r, c.g, c.b, 0.3f}, parent);
+    beam->emissionColor = Color{c.r * 0.4f, c.g * 0.4f, c.b * 0.4f};
+    parts.Turned(beam, {std::atan(fall) * 180.0f / 3.14159265f, 0, 0});
+    beam->gameObject()->SetActive(false);
+    return beam;
 }
 
 ModelCount CountModel(const GameObject* root) {

@@ -1,5 +1,5 @@
 // Low-poly model parts made by code: each part is a child object with a shared primitive mesh
-// (box, bevelled box, cylinder, quad) and one flat colour. The car builders and the roadside
+// (box, bevelled box, flat-sided cylinder, quad) and one flat colour. The car builders and the roadside
 // props build with it; meshes of the same shape and size are one Mesh, so cars of one recipe
 // share theirs.
 #pragma once
@@ -43,6 +43,7 @@ inline constexpr engine::Color HeadLight{0xFF / 255.f, 0xE2 / 255.f, 0xB0 / 255.
 inline constexpr engine::Color Beam{0xFF / 255.f, 0xE6 / 255.f, 0xB0 / 255.f, 0.12f};
 inline constexpr engine::Color Steel{0x5A / 255.f, 0x60 / 255.f, 0x70 / 255.f};
 inline constexpr engine::Color Ink{0x1E / 255.f, 0x2A / 255.f, 0x44 / 255.f};
+inline constexpr engine::Color RadarTrail{0x7F / 255.f, 0xB0 / 255.f, 0xFF / 255.f};
 }  // namespace ModelPalette
 
 // Engine colours from "#RRGGBB" texts, checked when the program starts.
@@ -64,7 +65,8 @@ public:
     // A box with its edges cut (for cabins, bonnets and bodies).
     engine::MeshRenderer* Bevel(const std::string& name, engine::Vec3 center, engine::Vec3 size,
                                 engine::Color color, engine::Transform* parent = nullptr) const;
-    // A cylinder of `diameter` and `length` along the x axis (wheels, axles) or, upright, along y.
+    // A flat-sided cylinder of `diameter` and `length` along the x axis (wheels, axles) or,
+    // upright, along y.
     engine::MeshRenderer* Cylinder(const std::string& name, engine::Vec3 center, float diameter, float length,
                                    int segments, engine::Color color, bool upright = false,
                                    engine::Transform* parent = nullptr) const;
@@ -82,6 +84,11 @@ private:
                                engine::Transform* parent) const;
     engine::Transform* parent_;
 };
+
+// The see-through beam a radar or speed camera measures with: from `lens` along +z, `reach`
+// long, falling gently to the road; inactive until the device measures.
+engine::MeshRenderer* AddMeasuringBeam(const ModelParts& parts, engine::Vec3 lens, float reach,
+                                       engine::Transform* parent = nullptr);
 
 // The parts (mesh renderers) and triangles of a built model under `root`, inactive ones included.
 struct ModelCount {

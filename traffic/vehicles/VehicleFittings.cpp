@@ -109,11 +109,11 @@ void AddPatrolFittings(VehicleBuild& b) {
     // The light bar: 1.3 across, 0.12 high, 0.34 deep, red lamp on the left, blue on the right.
     float y = b.roofY;
     float z = b.roofZ + std::min(0.25f, b.roofLength * 0.15f);
-    b.parts.Box("LightBarBase", {0, y + 0.02f, z}, {1.3f, 0.04f, 0.34f}, P::Bumper);
+    // The two lamps are the bar: each half of it, on the roof.
     for (int side : {-1, 1}) {
         bool red = side < 0;
-        MeshRenderer* lamp = b.top.Box(red ? "LightBarRed" : "LightBarBlue", {side * 0.33f, y + 0.08f, z},
-                                       {0.62f, 0.08f, 0.3f}, red ? P::BarRed : P::BarBlue);
+        MeshRenderer* lamp = b.top.Box(red ? "LightBarRed" : "LightBarBlue", {side * 0.33f, y + 0.06f, z},
+                                       {0.64f, 0.12f, 0.34f}, red ? P::BarRed : P::BarBlue);
         AddFittingLight(lamp->gameObject(), red ? P::BarRedLight : P::BarBlueLight, 2.2f, 7);
     }
     // The radar on the roof behind the bar, its lens looking ahead.
@@ -121,6 +121,7 @@ void AddPatrolFittings(VehicleBuild& b) {
     GameObject* radar = b.top.Group("RadarDevice", {0, y, rz});
     b.top.Box("Housing", {0, 0.09f, 0}, {0.34f, 0.18f, 0.26f}, P::Bumper, radar->transform());
     b.top.Quad("Lens", {0, 0.1f, 0.14f}, 0.22f, 0.1f, Facing::Front, P::PoliceBlue, radar->transform());
+    AddMeasuringBeam(b.top, {0, 0.1f, 0.15f}, 24, radar->transform());
 }
 
 void AddBeacons(VehicleBuild& b, Color color) {
