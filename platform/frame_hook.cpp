@@ -1,6 +1,5 @@
+// Installing a service's hook once per world.
 #include "platform/frame_hook.h"
-
-#include "platform/object.h"
 
 namespace engine {
 
@@ -8,7 +7,7 @@ bool FrameHook::Ensure() {
     if (!installed_.expired()) return false;
     auto token = std::make_shared<char>(0);
     installed_ = token;
-    World::Current().AddFrameStartHook([this, token] { tick_(); });
+    World::Current().AddHook(phase_, [tick = tick_, token] { tick(); });
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/frame_hook.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
 
@@ -20,7 +21,6 @@ struct PendingOp {
 };
 
 struct LoaderState {
-    World* world = nullptr;
     std::vector<PendingOp> ops;
     std::map<int, SceneManager::LoadedCallback> loaded;
     int nextId = 1;
@@ -31,14 +31,10 @@ LoaderState& Loader() {
     return s;
 }
 
-// Hooks the manager into the current world (again after a World::Reset).
+// Hooks the manager into the current world's frame end (again after a World::Reset).
 void EnsureInstalled() {
-    LoaderState& s = Loader();
-    World* w = &World::Current();
-    if (s.world == w) return;
-    s.world = w;
-    s.ops.clear();
-    w->AddFrameEndHook([] { SceneManager::Pump(); });
+    static FrameHook hook(FramePhase::End, [] { SceneManager::Pump(); });
+    if (hook.Ensure()) Loader().ops.clear();  // requests of a world that is gone
 }
 
 void RaiseLoaded(Scene* scene, LoadSceneMode mode) {
@@ -166,7 +162,6 @@ void SceneManager::RemoveSceneLoaded(int id) {
 void SceneManager::ResetState() {
     Loader().ops.clear();
     Loader().loaded.clear();
-    Loader().world = nullptr;
 }
 
 void SceneManager::Pump() {

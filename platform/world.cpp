@@ -9,22 +9,16 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
-#include "platform/object.h"
+#include "platform/world.h"
 #include "platform/reflection.h"
 #include "platform/world_internal.h"
 
 namespace engine {
 
-// ---- Object ----------------------------------------------------------------------------
+// ---- The world -------------------------------------------------------------------------
 
 namespace {
-uint64_t& WorldObjectSerials() {
-    static uint64_t serial = 0;
-    return serial;
-}
-
 std::string WorldReadableType(const std::type_info* type) {
-    if (!type) return "object";
     int status = 0;
     char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
     std::string out = status == 0 && name ? name : type->name();
@@ -32,61 +26,7 @@ std::string WorldReadableType(const std::type_info* type) {
     if (out.rfind("engine::", 0) == 0) out = out.substr(8);
     return out;
 }
-}  // namespace
 
-Object::Object() : liveness_(std::make_shared<Liveness>()), serial_(++WorldObjectSerials()) {}
-
-void Object::MarkDestroyed(const std::string& name) {
-    liveness_->alive = false;
-    liveness_->lastName = name;
-    liveness_->type = &typeid(*this);
-}
-
-void DeadReferenceFailure(const Liveness* liveness) {
-    std::string message;
-    if (!liveness)
-        message = "An empty reference was dereferenced";
-    else
-        message = "A reference to the destroyed " + WorldReadableType(liveness->type) + " '" +
-                  (liveness->lastName.empty() ? std::string("(unnamed)") : liveness->lastName) +
-                  "' was dereferenced; check a reference before using it";
-    Log::Error(message);
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
-
-// ---- Scene roots -----------------------------------------------------------------------
-
-void Scene::AddRoot(GameObject* object) {
-    object->rootIndex_ = roots_.size();
-    roots_.push_back(object);
-}
-
-void Scene::RemoveRoot(GameObject* object) {
-    size_t i = object->rootIndex_;
-    if (i < roots_.size() && roots_[i] == object) {
-        roots_[i] = nullptr;
-        gaps_ = true;
-    }
-    object->rootIndex_ = SIZE_MAX;
-}
-
-void Scene::Compact() const {
-    if (!gaps_) return;
-    size_t w = 0;
-    for (GameObject* o : roots_)
-        if (o) {
-            o->rootIndex_ = w;
-            roots_[w++] = o;
-        }
-    roots_.resize(w);
-    gaps_ = false;
-}
-
-// ---- The world -------------------------------------------------------------------------
-
-namespace {
 std::unique_ptr<World>& WorldCurrentSlot() {
     static std::unique_ptr<World> w;
     return w;
@@ -125,7 +65,7 @@ void World::Reset() {
     Time::Reset();
 }
 
-int World::NextLiveListId() {
+int NextLiveListId() {
     static int next = 0;
     return next++;
 }
@@ -144,18 +84,6 @@ GameObject* World::CreateObject(const std::string& name, Scene* scene) {
 }
 
 // ---- Callbacks -------------------------------------------------------------------------
-
-template <class Fn>
-void World::Call(Behaviour* b, const char* callback, Fn&& fn) {
-    CallScope scope(*this);
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Fail(b, callback, e.what());
-    } catch (...) {
-        Fail(b, callback, "an unknown error");
-    }
-}
 
 void World::Fail(Behaviour* b, const char* callback, const char* what) {
     std::string who = WorldReadableType(&typeid(*b));
@@ -230,13 +158,13 @@ void World::Activate(GameObject* root) {
         if (b->IsAlive() && !b->live_) StopAllCoroutines(b);
         if (!root->IsAlive() || root->destroying_ || !root->activeInHierarchy()) return;
     }
-    std::vector<Ref<GameObject>> kids;
-    kids.reserve(root->transform_->children_.size());
-    for (Transform* t : root->transform_->children_) kids.emplace_back(t->gameObject());
-    for (auto& kid : kids) {
+    // A child that a callback takes away or destroys leaves the next one in its place.
+    auto& kids = root->transform_->children_;
+    for (size_t i = 0; i < kids.size();) {
         if (!root->IsAlive() || !root->activeInHierarchy()) return;
-        GameObject* k = kid.Get();
-        if (k && k->transform_->parent_ == root->transform_) Activate(k);
+        Transform* kid = kids[i];
+        Activate(kid->gameObject());
+        if (i < kids.size() && kids[i] == kid) ++i;
     }
 }
 
@@ -247,12 +175,12 @@ void World::Deactivate(GameObject* root) {
         if (!b || !b->live_) continue;
         DisableNow(b);
     }
-    std::vector<Ref<GameObject>> kids;
-    kids.reserve(root->transform_->children_.size());
-    for (Transform* t : root->transform_->children_) kids.emplace_back(t->gameObject());
-    for (auto& kid : kids)
-        if (GameObject* k = kid.Get(); k && k->activeSelf_ && k->transform_->parent_ == root->transform_)
-            Deactivate(k);
+    auto& kids = root->transform_->children_;
+    for (size_t i = 0; i < kids.size();) {
+        Transform* kid = kids[i];
+        if (kid->gameObject()->activeSelf_) Deactivate(kid->gameObject());
+        if (i < kids.size() && kids[i] == kid) ++i;
+    }
 }
 
 void World::SetActiveInternal(GameObject* object, bool value) {
@@ -316,7 +244,7 @@ void World::Frame(float dt) {
     Time::unscaledTime += dt;
     ++Time::frameCount;
 
-    RunHooks(startHooks_);
+    RunHooks(FramePhase::Start);
     RunStarts();
 
     fixedAccumulator_ += Time::deltaTime;
@@ -325,7 +253,7 @@ void World::Frame(float dt) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
         RunPass(&Behaviour::FixedUpdate, "FixedUpdate");
-        RunHooks(fixedHooks_);
+        RunHooks(FramePhase::FixedStep);
         RunStarts();
     }
     Time::deltaTime = frameDelta;
@@ -333,10 +261,10 @@ void World::Frame(float dt) {
     RunStarts();
     RunPass(&Behaviour::Update, "Update");
     StepCoroutines();
-    RunHooks(preLateHooks_);
+    RunHooks(FramePhase::BeforeLateUpdate);
     RunPass(&Behaviour::LateUpdate, "LateUpdate");
     ProcessDeferredDestroys();
-    RunHooks(endHooks_);
+    RunHooks(FramePhase::End);
     CompactBehaviours();
 }
 
@@ -354,8 +282,9 @@ void World::CompactBehaviours() {
 
 // ---- Hooks -----------------------------------------------------------------------------
 
-void World::RunHooks(std::vector<HookEntry>& hooks) {
+void World::RunHooks(FramePhase phase) {
     // Hooks added while the list runs wait for the next run; removed ones are skipped.
+    auto& hooks = phases_[static_cast<int>(phase)];
     ++hooksRunning_;
     size_t n = hooks.size();
     for (size_t i = 0; i < n && i < hooks.size(); ++i) {
@@ -368,34 +297,21 @@ void World::RunHooks(std::vector<HookEntry>& hooks) {
         }
     }
     if (--hooksRunning_ == 0)
-        for (auto* list : {&fixedHooks_, &startHooks_, &preLateHooks_, &endHooks_})
-            std::erase_if(*list, [](const HookEntry& h) { return h.id == 0; });
+        for (auto& list : phases_) std::erase_if(list, [](const HookEntry& h) { return h.id == 0; });
 }
 
-int World::AddHook(std::vector<HookEntry>& hooks, Hook hook) {
-    hooks.push_back({nextHookId_, std::make_unique<Hook>(std::move(hook))});
+int World::AddHook(FramePhase phase, Hook hook) {
+    phases_[static_cast<int>(phase)].push_back({nextHookId_, std::make_unique<Hook>(std::move(hook))});
     return nextHookId_++;
 }
 
-int World::AddFixedStepHook(Hook hook) {
-    return AddHook(fixedHooks_, std::move(hook));
-}
-int World::AddFrameStartHook(Hook hook) {
-    return AddHook(startHooks_, std::move(hook));
-}
-int World::AddPreLateUpdateHook(Hook hook) {
-    return AddHook(preLateHooks_, std::move(hook));
-}
-int World::AddFrameEndHook(Hook hook) {
-    return AddHook(endHooks_, std::move(hook));
-}
 void World::RemoveHook(int id) {
-    for (auto* list : {&fixedHooks_, &startHooks_, &preLateHooks_, &endHooks_}) {
+    for (auto& list : phases_) {
         if (hooksRunning_ > 0) {
-            for (auto& h : *list)
+            for (auto& h : list)
                 if (h.id == id) h.id = 0;
         } else {
-            std::erase_if(*list, [id](const HookEntry& h) { return h.id == id; });
+            std::erase_if(list, [id](const HookEntry& h) { return h.id == id; });
         }
     }
 }

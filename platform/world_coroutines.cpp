@@ -1,7 +1,7 @@
 // The world's scheduler of timed sequences: each behaviour lists the sequences it owns, so
 // stopping them (on disable or destroy) touches only its own, and their frames end at once.
 #include "platform/log.h"
-#include "platform/object.h"
+#include "platform/world.h"
 #include "platform/reflection.h"
 #include "platform/world_internal.h"
 

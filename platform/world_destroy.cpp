@@ -5,24 +5,19 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
-#include "platform/object.h"
+#include "platform/world.h"
 #include "platform/world_internal.h"
 
 namespace engine {
 
-namespace {
-
 // Marks `o` and what hangs below it as being destroyed; parts that another destruction has
 // taken already stay with that one.
-void WorldMarkDoomed(GameObject* o, std::vector<GameObject*>& doomed, bool (*taken)(const GameObject*),
-                     void (*mark)(GameObject*)) {
-    if (taken(o)) return;
-    mark(o);
+void World::MarkDoomed(GameObject* o, std::vector<GameObject*>& doomed) {
+    if (o->destroying_) return;
+    o->destroying_ = true;
     doomed.push_back(o);
-    for (Transform* c : o->transform()->children()) WorldMarkDoomed(c->gameObject(), doomed, taken, mark);
+    for (Transform* c : o->transform_->children_) MarkDoomed(c->gameObject(), doomed);
 }
-
-}  // namespace
 
 void World::Destroy(GameObject* object, float delay) {
     if (!object) return;
@@ -94,10 +89,8 @@ void World::EndBehaviour(Behaviour* b) {
 void World::DestroyNow(GameObject* object) {
     if (!object->IsAlive() || object->destroying_) return;
     CallScope scope(*this);
-    auto taken = [](const GameObject* o) { return o->destroying_; };
-    auto mark = [](GameObject* o) { o->destroying_ = true; };
     std::vector<GameObject*> doomed;
-    WorldMarkDoomed(object, doomed, taken, mark);
+    MarkDoomed(object, doomed);
     if (!silentDestroy_ && object->activeInHierarchy()) Deactivate(object);
     // Callbacks may attach new children to what is going: those go too, with their callbacks,
     // until a round finds nothing new.
@@ -112,7 +105,7 @@ void World::DestroyNow(GameObject* object) {
         size_t before = doomed.size();
         for (size_t i = 0; i < before; ++i) {
             auto& kids = doomed[i]->transform_->children_;
-            for (size_t k = 0; k < kids.size(); ++k) WorldMarkDoomed(kids[k]->gameObject(), doomed, taken, mark);
+            for (size_t k = 0; k < kids.size(); ++k) MarkDoomed(kids[k]->gameObject(), doomed);
         }
         if (doomed.size() == before) break;
     }

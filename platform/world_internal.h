@@ -2,8 +2,10 @@
 // sequence and the scope that keeps destroyed objects' memory until a safe point.
 #pragma once
 
+#include <exception>
+
 #include "platform/coroutine.h"
-#include "platform/object.h"
+#include "platform/world.h"
 
 namespace engine {
 
@@ -33,5 +35,18 @@ public:
 private:
     World& world_;
 };
+
+// Calls one of a behaviour's callbacks; one that throws is reported and switched off.
+template <class Fn>
+void World::Call(Behaviour* b, const char* callback, Fn&& fn) {
+    CallScope scope(*this);
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Fail(b, callback, e.what());
+    } catch (...) {
+        Fail(b, callback, "an unknown error");
+    }
+}
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/object.h"
+#include "platform/world.h"
 
 namespace engine {
 

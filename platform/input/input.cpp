@@ -128,24 +128,26 @@ void Latch() {
     }
 
     // Apply changes in order; a control's second press or release waits for the next frame,
-    // and so does everything fed for that control after it.
-    std::set<std::string> changed, waiting;
-    std::deque<Change> later;
-    for (auto& c : s.pending) {
-        if (waiting.count(c.control)) {
-            later.push_back(c);
-            continue;
+    // and so does everything fed for that control after it. A quiet frame allocates nothing.
+    if (!s.pending.empty()) {
+        std::set<std::string> changed, waiting;
+        std::deque<Change> later;
+        for (auto& c : s.pending) {
+            if (waiting.count(c.control)) {
+                later.push_back(c);
+                continue;
+            }
+            bool transition = IsTransition(c);
+            if (transition && changed.count(c.control)) {
+                waiting.insert(c.control);
+                later.push_back(c);
+                continue;
+            }
+            Apply(c);
+            if (transition) changed.insert(c.control);
         }
-        bool transition = IsTransition(c);
-        if (transition && changed.count(c.control)) {
-            waiting.insert(c.control);
-            later.push_back(c);
-            continue;
-        }
-        Apply(c);
-        if (transition) changed.insert(c.control);
+        s.pending = std::move(later);
     }
-    s.pending = std::move(later);
 
     s.primaryHeld = s.held.count(MouseControl(0)) != 0 || (!s.touches.empty() && TouchActive(&s.touches[0]));
     bool pressedNow = s.primaryHeld && !s.primaryWasHeld;

@@ -1,47 +1,30 @@
-// Keeps an engine module's frame hook installed in the current world, also after World::Reset.
+// The older name of FrameHook, with its own names of the phases; kept for the code that uses it.
 #pragma once
 
 #include <functional>
-#include <memory>
 
-#include "platform/object.h"
+#include "platform/frame_hook.h"
 
 namespace engine {
 
-class WorldHook {
+class WorldHook : public FrameHook {
 public:
     enum class Phase { FrameStart, PreLateUpdate, FrameEnd };
 
-    WorldHook(Phase phase, std::function<void()> run) : phase_(phase), run_(std::move(run)) {}
-
-    // Adds the hook to the current world unless it is there already. Returns true when it was
-    // added now, that is, the first time in a new world.
-    bool Ensure() {
-        if (!token_.expired()) return false;
-        // The token lives inside the world's copy of the hook, so it expires with that world.
-        auto token = std::make_shared<char>();
-        token_ = token;
-        auto run = run_;
-        World::Hook hook = [token, run] { run(); };
-        World& world = World::Current();
-        switch (phase_) {
-            case Phase::FrameStart:
-                world.AddFrameStartHook(std::move(hook));
-                break;
-            case Phase::PreLateUpdate:
-                world.AddPreLateUpdateHook(std::move(hook));
-                break;
-            case Phase::FrameEnd:
-                world.AddFrameEndHook(std::move(hook));
-                break;
-        }
-        return true;
-    }
+    WorldHook(Phase phase, std::function<void()> run) : FrameHook(PhaseOf(phase), std::move(run)) {}
 
 private:
-    Phase phase_;
-    std::function<void()> run_;
-    std::weak_ptr<char> token_;
+    static FramePhase PhaseOf(Phase phase) {
+        switch (phase) {
+            case Phase::FrameStart:
+                return FramePhase::Start;
+            case Phase::PreLateUpdate:
+                return FramePhase::BeforeLateUpdate;
+            case Phase::FrameEnd:
+                return FramePhase::End;
+        }
+        return FramePhase::Start;
+    }
 };
 
 }  // namespace engine

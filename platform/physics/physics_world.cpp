@@ -118,7 +118,10 @@ PhysicsWorld& PhysicsWorld::Instance() {
     return *world;
 }
 
-PhysicsWorld::PhysicsWorld() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
+PhysicsWorld::PhysicsWorld()
+    : dispatcher_(&config_),
+      world_(&dispatcher_, &broadphase_, &config_),
+      hook_(FramePhase::FixedStep, [this] { Step(Time::fixedDeltaTime); }) {
     filter_.world = this;
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     broadphase_.m_dupdates = 5;  // keep the tree of moving boxes tidy for ray casts
@@ -127,14 +130,11 @@ PhysicsWorld::PhysicsWorld() : dispatcher_(&config_), world_(&dispatcher_, &broa
 }
 
 void PhysicsWorld::EnsureHooked() {
-    if (!hookToken_.expired()) return;
-    // The token lives inside the hook, so it expires when the world that runs the hook goes.
-    auto token = std::make_shared<int>(0);
-    hookToken_ = token;
+    if (!hook_.Ensure()) return;
+    // A new world: nothing of the last one is touching any more.
     syncedFrame_ = -1;
     touching_.clear();
     touchingByLater_.clear();
-    World::Current().AddFixedStepHook([this, token] { Step(Time::fixedDeltaTime); });
 }
 
 // ---- Membership ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/frame_hook.h"
 #include "platform/object.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
@@ -117,7 +118,7 @@ private:
     btAlignedObjectArray<const btDbvtNode*> stack_;  // reused by every query
     uint32_t layerMatrix_[32];
     uint64_t nextId_ = 1;
-    std::weak_ptr<int> hookToken_;
+    FrameHook hook_;  // the physics step, after each FixedUpdate pass
     int64_t syncedFrame_ = -1;
     bool stepping_ = false;
 };

@@ -30,7 +30,8 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     PhysicsWorld::Instance().RemoveBody(*this);
-    PhysicsWorld::Instance().RefreshAttachments(gameObject());
+    // When the whole object goes, its colliders go with it: nothing to move to another body.
+    if (!gameObject()->isBeingDestroyed()) PhysicsWorld::Instance().RefreshAttachments(gameObject());
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {

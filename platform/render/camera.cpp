@@ -10,18 +10,30 @@
 namespace engine {
 
 Camera* Camera::main() {
-    for (GameObject* o : World::Current().FindGameObjectsWithTag("MainCamera"))
-        for (auto& c : o->components())
-            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled()) return cam;
-    return nullptr;
+    // Among the live cameras, the first on the earliest made object tagged "MainCamera".
+    Camera* best = nullptr;
+    for (Camera* c : World::Current().Live<Camera>()) {
+        const GameObject* o = c->gameObject();
+        if (!o->CompareTag("MainCamera")) continue;
+        if (!best || o->creationSerial() < best->gameObject()->creationSerial() ||
+            (o == best->gameObject() && c->creationSerial() < best->creationSerial()))
+            best = c;
+    }
+    return best;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : World::Current().FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    AllCameras(out);
     return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
+    for (Camera* c : World::Current().Live<Camera>()) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->creationSerial() < b->creationSerial();
+    });
 }
 
 int Camera::pixelWidth() const {

@@ -14,6 +14,7 @@ namespace engine {
 
 class Camera : public Behaviour {
 public:
+    Camera() { TrackWhileLive<Camera>(); }  // main() and allCameras() read the live cameras
     enum class ClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
     float fieldOfView = 60;  // vertical, degrees
@@ -32,6 +33,8 @@ public:
     static Camera* main();
     // Every enabled camera, lowest depth first.
     static std::vector<Camera*> allCameras();
+    // The same into `out`, whose room is kept from frame to frame.
+    static void AllCameras(std::vector<Camera*>& out);
 
     bool perspective() const { return !orthographic; }
     int pixelWidth() const;

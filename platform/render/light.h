@@ -7,6 +7,7 @@ namespace engine {
 
 class Light : public Behaviour {
 public:
+    Light() { TrackWhileLive<Light>(); }  // the renderer reads the live lights
     enum class Type { Spot = 0, Directional = 1, Point = 2 };
 
     Type type = Type::Point;

@@ -8,6 +8,7 @@ namespace engine {
 
 class MeshRenderer : public Behaviour {
 public:
+    MeshRenderer() { TrackWhileLive<MeshRenderer>(); }  // the renderer reads the live ones
     Color color = Color::White();          // the material's colour
     Color emissionColor = Color::Black();  // light the surface gives off itself (lamps)
     bool receiveFog = true;

@@ -9,6 +9,7 @@ namespace engine {
 
 class Outline : public Behaviour {
 public:
+    Outline() { TrackWhileLive<Outline>(); }  // the renderer reads the live outlines
     Color color{1.0f, 0.85f, 0.2f, 1.0f};  // the highlight's colour
     float width = 0.06f;                    // world units the rim stands out from the surface
 };

@@ -18,7 +18,9 @@ uint32_t NextSeed() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : random_(NextSeed()) {}
+ParticleSystem::ParticleSystem() : random_(NextSeed()) {
+    TrackWhileLive<ParticleSystem>();  // the renderer reads the live systems
+}
 
 template <class Fn>
 void ParticleSystem::ForSelfAndChildren(Fn fn) {

@@ -128,8 +128,11 @@ Vec2 UiPainter::MeasureText(const Text& text, float maxWidth) const {
 void UiPainter::Paint(ImDrawList& list, Vec2 screen) {
     painted_ = 0;
     UiTree::UpdateLayout();
-    for (Canvas* root : UiTree::RootCanvases())
-        for (const UiNode& node : UiTree::Collect(root)) PaintNode(list, node, screen);
+    UiTree::RootCanvases(roots_);
+    for (Canvas* root : roots_) {
+        UiTree::Collect(root, nodes_);
+        for (const UiNode& node : nodes_) PaintNode(list, node, screen);
+    }
 }
 
 void UiPainter::PaintNode(ImDrawList& list, const UiNode& node, Vec2 screen) {

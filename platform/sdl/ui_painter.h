@@ -8,8 +8,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
+#include "platform/ui/ui_tree.h"
 
 struct ImDrawList;
 
@@ -57,6 +59,8 @@ private:
     const FontSet& fonts_;
     TextureLookup textures_;
     int painted_ = 0;
+    std::vector<Canvas*> roots_;  // kept from frame to frame for their room
+    std::vector<UiNode> nodes_;
 };
 
 }  // namespace engine::sdl

@@ -368,7 +368,8 @@ void WorldRenderer::ForgetUnusedMeshes() {
 
 void WorldRenderer::Render(int width, int height, Color emptyColor) {
     stats_ = {};
-    auto cameras = Camera::allCameras();
+    std::vector<Camera*>& cameras = cameras_;
+    Camera::AllCameras(cameras);
     GLint screen = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
     glDepthMask(GL_TRUE);
@@ -457,8 +458,8 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     };
     std::vector<Point> points;
     float sunStrength = -1;
-    for (Light* l : world.FindObjectsOfType<Light>()) {
-        if (!l->isActiveAndEnabled() || !Visible(l->gameObject(), camera)) continue;
+    for (Light* l : world.Live<Light>()) {
+        if (!Visible(l->gameObject(), camera)) continue;
         Color c = Scaled(l->color, l->intensity);
         if (l->type == Light::Type::Directional) {
             if (Luminance(c) > sunStrength) {
@@ -535,10 +536,10 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     glUniform1i(lit_->Uniform("uFogMode"), fogMode);
     // Enabled outlines, and the visible meshes under each.
     std::unordered_map<const GameObject*, const Outline*> outlines;
-    for (Outline* o : world.FindObjectsOfType<Outline>())
-        if (o->isActiveAndEnabled() && o->color.a > 0 && o->width > 0) outlines.emplace(o->gameObject(), o);
-    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !Visible(r->gameObject(), camera)) continue;
+    for (Outline* o : world.Live<Outline>())
+        if (o->color.a > 0 && o->width > 0) outlines.emplace(o->gameObject(), o);
+    for (MeshRenderer* r : world.Live<MeshRenderer>()) {
+        if (!Visible(r->gameObject(), camera)) continue;
         auto* filter = r->GetComponent<MeshFilter>();
         auto mesh = filter ? filter->mesh() : nullptr;
         if (!mesh || mesh->triangles.empty()) continue;
@@ -612,8 +613,8 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     spriteScratch_.clear();
     glowScratch_.clear();
     Vec3 right = eye->right(), up = eye->up();
-    for (ParticleSystem* p : world.FindObjectsOfType<ParticleSystem>()) {
-        if (!p->isActiveAndEnabled() || !Visible(p->gameObject(), camera)) continue;
+    for (ParticleSystem* p : world.Live<ParticleSystem>()) {
+        if (!Visible(p->gameObject(), camera)) continue;
         auto& out = Luminance(p->startColor) > 0.45f ? glowScratch_ : spriteScratch_;
         for (const auto& particle : p->particles()) {
             float life =

@@ -105,6 +105,7 @@ private:
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, instanceVbo_ = 0;
     std::vector<Instance> instanceScratch_;
     std::vector<Sprite> spriteScratch_, glowScratch_;
+    std::vector<Camera*> cameras_;  // of the frame being drawn, kept for its room
     Stats stats_;
 };
 

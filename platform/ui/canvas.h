@@ -12,6 +12,7 @@ namespace engine {
 
 class Canvas final : public Behaviour {
 public:
+    Canvas() { TrackWhileLive<Canvas>(); }  // the interface tree reads the live canvases
     enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

@@ -16,8 +16,8 @@ namespace {
 
 template <class T>
 T* Enabled(const GameObject* o) {
-    for (auto* c : o->GetComponents<T>())
-        if (c->IsAlive() && c->isActiveAndEnabled()) return c;
+    for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive() && t->isActiveAndEnabled()) return t;
     return nullptr;
 }
 
@@ -88,19 +88,32 @@ void Walk(Transform* t, Canvas* root, WalkState st, std::vector<UiNode>& out) {
 
 std::vector<Canvas*> UiTree::RootCanvases() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
-        if (c->IsAlive() && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        bool aw = a->renderMode == Canvas::RenderMode::WorldSpace,
-             bw = b->renderMode == Canvas::RenderMode::WorldSpace;
-        if (aw != bw) return aw;
-        return a->sortingOrder < b->sortingOrder;
-    });
+    RootCanvases(roots);
     return roots;
 }
 
+void UiTree::RootCanvases(std::vector<Canvas*>& roots) {
+    roots.clear();
+    for (Canvas* c : World::Current().Live<Canvas>())
+        if (c->isRootCanvas()) roots.push_back(c);
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        bool aw = a->renderMode == Canvas::RenderMode::WorldSpace,
+             bw = b->renderMode == Canvas::RenderMode::WorldSpace;
+        if (aw != bw) return aw;
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->creationSerial() < b->creationSerial();
+    });
+}
+
 void UiTree::UpdateLayout() {
-    for (Canvas* c : RootCanvases()) UpdateLayout(c);
+    // The list's room is kept between frames; a nested call makes its own.
+    static std::vector<Canvas*> kept;
+    std::vector<Canvas*> roots;
+    roots.swap(kept);
+    RootCanvases(roots);
+    for (Canvas* c : roots) UpdateLayout(c);
+    roots.clear();
+    if (kept.capacity() < roots.capacity()) kept.swap(roots);
 }
 
 void UiTree::UpdateLayout(Canvas* root) {
@@ -109,8 +122,13 @@ void UiTree::UpdateLayout(Canvas* root) {
 
 std::vector<UiNode> UiTree::Collect(Canvas* root) {
     std::vector<UiNode> out;
-    if (root && root->gameObject()->activeInHierarchy()) Walk(root->transform(), root, WalkState{}, out);
+    Collect(root, out);
     return out;
+}
+
+void UiTree::Collect(Canvas* root, std::vector<UiNode>& out) {
+    out.clear();
+    if (root && root->gameObject()->activeInHierarchy()) Walk(root->transform(), root, WalkState{}, out);
 }
 
 bool UiTree::ScreenToWorld(const RectTransform& rect, Vec2 screen, Vec3& world, float& distance) {

@@ -34,12 +34,15 @@ public:
     // Active root canvases, back to front: world canvases, then screen canvases by sorting
     // order (equal orders keep their creation order, the later one in front).
     static std::vector<Canvas*> RootCanvases();
+    // The same into `out`, whose room a caller keeps from frame to frame.
+    static void RootCanvases(std::vector<Canvas*>& out);
     // Scales the screen canvases, runs the layout groups and brings every element's
     // Transform up to date with its rectangle.
     static void UpdateLayout();
     static void UpdateLayout(Canvas* root);
     // The active elements of a canvas in drawing order (back to front).
     static std::vector<UiNode> Collect(Canvas* root);
+    static void Collect(Canvas* root, std::vector<UiNode>& out);
 
     // Where a screen point's ray meets the element's plane, in world space (with the ray's
     // length to it) and in the element's local space.

@@ -100,7 +100,7 @@ TEST(PaperText, APlateIsSplitIntoItsLetterDigitsPairAndRegion) {
 }
 
 TEST_F(PaperTest, AWantedCardShowsItsSuspectAndFadesACaughtOne) {
-    auto parsed = engine::Resources::LoadTemplate("ui/SuspectItem");
+    auto parsed = engine::Resources::LoadTemplate("ui/SuspectCard");
     ASSERT_TRUE(parsed);
     engine::GameObject* card = engine::Instantiate(*parsed, G::O->popupGUI->getContainer());
     auto* item = card->GetComponent<SuspectItem>();

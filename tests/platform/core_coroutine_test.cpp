@@ -111,6 +111,10 @@ TEST_F(Sequences, NextFrameResumesOncePerFrameStartingWithTheNext) {
     };
     RunFrames(4);
     EXPECT_EQ(StepsOf("tick"), (Entries{"tick@1", "tick@2", "tick@3", "tick@4"}));
+    // The endless sequence ends with its owner while `alive` still exists.
+    engine::Destroy(p->gameObject());
+    RunFrames(1);
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(Sequences, WaitUntilResumesOnTheFrameThePredicateHolds) {
@@ -207,6 +211,9 @@ TEST_F(Sequences, StopCoroutineEndsOnlyThatSequence) {
     EXPECT_EQ(StepsOf("first").size(), 1u);
     EXPECT_EQ(StepsOf("second").size(), 3u);
     EXPECT_EQ(alive, 1);
+    engine::Destroy(p->gameObject());  // the other one ends with its owner, while `alive` exists
+    RunFrames(1);
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(Sequences, ASequenceCannotStartOnAnInactiveOwner) {

@@ -1,27 +1,14 @@
-// The object model and the frame loop.
-#include "platform/object.h"
+// Transforms: parent and children, sibling order, and local and world space.
+#include "platform/transform.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/world.h"
 
 namespace engine {
-
-// ---- Component -------------------------------------------------------------------------
-
-Transform* Component::transform() const {
-    return gameObject_ ? gameObject_->transform() : nullptr;
-}
-
-std::string Component::TypeName() const {
-    if (const TypeInfo* t = Registry::Instance().TypeOf(this)) return t->name;
-    return typeid(*this).name();
-}
-
-// ---- Transform -------------------------------------------------------------------------
 
 Transform* Transform::root() {
     Transform* t = this;
@@ -173,83 +160,5 @@ void Transform::LookAt(Vec3 target, Vec3 up) {
     Vec3 d = target - position();
     if (d.SqrLength() > 1e-12f) set_rotation(Quat::LookRotation(d, up));
 }
-
-// ---- Behaviour -------------------------------------------------------------------------
-
-Behaviour::~Behaviour() = default;
-
-void Behaviour::set_enabled(bool value) {
-    if (enabled_ == value) return;
-    enabled_ = value;
-    World::Current().SetEnabledInternal(this, value);
-}
-
-int Behaviour::StartCoroutine(Coroutine coroutine) {
-    return World::Current().StartCoroutine(this, std::move(coroutine));
-}
-void Behaviour::StopCoroutine(int id) {
-    World::Current().StopCoroutine(this, id);
-}
-void Behaviour::StopAllCoroutines() {
-    World::Current().StopAllCoroutines(this);
-}
-int Behaviour::Invoke(std::function<void()> action, float delay) {
-    return StartCoroutine(DelayedCall(delay, std::move(action)));
-}
-
-// ---- GameObject ------------------------------------------------------------------------
-
-GameObject::GameObject() {
-    auto t = std::make_unique<Transform>();
-    transform_ = t.get();
-    t->gameObject_ = this;
-    components_.push_back(std::move(t));
-}
-
-GameObject::~GameObject() = default;
-
-Scene* GameObject::scene() const {
-    const GameObject* root = this;
-    while (root->transform_->parent_) root = root->transform_->parent_->gameObject();
-    return root->scene_;
-}
-
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent_)
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
-}
-
-void GameObject::SetActive(bool value) {
-    if (activeSelf_ == value) return;
-    World::Current().SetActiveInternal(this, value);
-}
-
-Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
-    Component* raw = component.get();
-    raw->gameObject_ = this;
-    components_.push_back(std::move(component));
-    World::Current().OnComponentAdded(raw);
-    return raw;
-}
-
-Component* GameObject::GetComponentByName(const std::string& typeName) const {
-    const TypeInfo* t = Registry::Instance().Find(typeName);
-    for (auto& c : components_) {
-        if (!c->IsAlive()) continue;
-        if (t && t->isInstance && t->isInstance(c.get())) return c.get();
-        if (!t && c->TypeName() == typeName) return c.get();
-    }
-    return nullptr;
-}
-
-std::string GameObject::Path() const {
-    return ObjectPath(this);
-}
-
-GameObject* CreateGameObject(const std::string& name) {
-    return World::Current().CreateObject(name);
-}
-
 
 }  // namespace engine
