@@ -382,8 +382,9 @@ void FacePainter::Provide(const std::string& textureName, const std::string& ima
 
 void FacePainter::Provide(const std::string& textureName, const FaceFeatures& features, Style style) {
     if (textureName.empty() || engine::Textures::Exists(textureName)) return;
-    FaceImage face = Paint(features, style);
-    engine::Textures::Set(textureName, face.width, face.height, std::move(face.rgba));
+    // Painted when first shown: most drivers' faces never are.
+    engine::Textures::SetPainted(textureName, kWidth, kHeight,
+                                 [features, style] { return Paint(features, style).rgba; });
 }
 
 }  // namespace inspection

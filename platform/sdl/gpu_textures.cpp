@@ -1,6 +1,10 @@
 // Uploading named pictures and making render targets.
 #include "platform/sdl/gpu_textures.h"
 
+#include <exception>
+#include <string>
+
+#include "platform/log.h"
 #include "platform/render/textures.h"
 
 namespace engine::sdl {
@@ -17,8 +21,16 @@ void GpuTextures::Free(Entry& e) {
 }
 
 const GpuTextures::Entry* GpuTextures::Resolve(const std::string& name) {
-    const TextureImage* image = Textures::Find(name);
-    if (!image) {
+    const TextureImage* image = nullptr;
+    try {
+        image = Textures::Find(name);
+    } catch (const std::exception& e) {
+        // A picture whose painter failed is left out (the registry drops it); the frame goes on.
+        Log::Warning(std::string("Textures: ") + e.what());
+    }
+    const bool usable = image && (image->renderTarget ||
+                                  image->rgba.size() == size_t(image->width) * size_t(image->height) * 4);
+    if (!usable) {
         if (auto it = entries_.find(name); it != entries_.end()) {
             Free(it->second);
             entries_.erase(it);

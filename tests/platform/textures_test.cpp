@@ -24,3 +24,33 @@ TEST(Textures, SetChecksTheSizeAndRaisesTheVersion) {
     Textures::Remove("t_face");
     EXPECT_EQ(Textures::Find("t_face"), nullptr);
 }
+
+TEST(Textures, PaintedPicturesArePaintedOnceWhenFirstAskedFor) {
+    int painted = 0;
+    Textures::SetPainted("t_lazy", 1, 2, [&] {
+        ++painted;
+        return std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
+    });
+    EXPECT_TRUE(Textures::Exists("t_lazy"));
+    EXPECT_EQ(painted, 0);  // knowing it is there paints nothing
+    const auto* t = Textures::Find("t_lazy");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rgba.size(), 8u);
+    EXPECT_EQ(t->rgba[4], 5);
+    Textures::Find("t_lazy");
+    EXPECT_EQ(painted, 1);
+    // A painter that gets the size wrong is a clear error, and a new picture replaces a painter.
+    Textures::SetPainted("t_lazy", 2, 2, [] { return std::vector<std::uint8_t>(3); });
+    EXPECT_THROW(Textures::Find("t_lazy"), std::invalid_argument);
+    EXPECT_FALSE(Textures::Exists("t_lazy"));
+    Textures::SetPainted("t_lazy", 1, 1, [&] {
+        ++painted;
+        return std::vector<std::uint8_t>(4);
+    });
+    Textures::Set("t_lazy", 1, 1, {9, 9, 9, 9});
+    EXPECT_EQ(Textures::Find("t_lazy")->rgba[0], 9);
+    EXPECT_EQ(painted, 1);
+    EXPECT_THROW(Textures::SetPainted("t_lazy", 0, 1, [] { return std::vector<std::uint8_t>(); }),
+                 std::invalid_argument);
+    Textures::Remove("t_lazy");
+}
