@@ -37,12 +37,20 @@ std::string DocsRandomPlate(const std::string& fallback) {
     return h ? h->GenRandomPlate() : fallback;
 }
 
-// A random person's "Name Surname".
-std::string DocsRandomOwner() {
+std::string DocsOwner(const CarFullData& car);
+
+// Another person's "Name Surname": never the driver's own, or the wrong paper would read right.
+std::string DocsRandomOwner(const CarFullData& car) {
     Hephaestus* h = DocsGenerator();
     if (!h) return {};
-    const Driver other = h->GenRandomDriver(0);
-    return inspection::OneLineName(other.name, other.surname);
+    const std::string truth = DocsOwner(car);
+    std::string name;
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const Driver other = h->GenRandomDriver(0);
+        name = inspection::OneLineName(other.name, other.surname);
+        if (name != truth) break;
+    }
+    return name;
 }
 
 std::string DocsOwner(const CarFullData& car) {
@@ -79,7 +87,7 @@ void CarDocsController::setDocData(const CarFullData& car) {
     DocsSetText(vinNumber, v.vinNumber);
     DocsSetText(docNumber, car.driverData.docNumber);
     DocsSetText(year, std::to_string(v.carYear));
-    DocsSetText(ownerName, DocsHas(car, 7) ? DocsRandomOwner() : DocsOwner(car));
+    DocsSetText(ownerName, DocsHas(car, 7) ? DocsRandomOwner(car) : DocsOwner(car));
     DocsSetText(modelName, DocsModelName(car));
     if (carColor) {
         Hephaestus* h = DocsGenerator();
@@ -101,7 +109,7 @@ void CarDocsController::setInsuranceData(const CarFullData& car) {
         if (DocsHas(car, 9)) policy = h->GenRandomDocNumber();
         if (DocsHas(car, 10)) modelYear = engine::Random::RangeInclusive(1960, 2021);
         if (DocsHas(car, 11)) vin = h->GenRandomVIN();
-        if (DocsHas(car, 12)) owner = DocsRandomOwner();
+        if (DocsHas(car, 12)) owner = DocsRandomOwner(car);
     }
     DocsSetText(plateNumber, plate);
     DocsSetText(vinNumber, vin);
@@ -124,7 +132,7 @@ void CarDocsController::setTaxiDocData(const CarFullData& car) {
                                 inspection::ShortDate(DocsValidityDays(DocsHas(car, 57))) + "</color>");
     const Driver& person = car.driverData.driverDictData;
     if (driverPhoto) driverPhoto->texture = DocsHas(car, 58) ? person.photoRandom : person.photo;
-    DocsSetText(ownerName, DocsHas(car, 65) ? DocsRandomOwner() : DocsOwner(car));
+    DocsSetText(ownerName, DocsHas(car, 65) ? DocsRandomOwner(car) : DocsOwner(car));
     ShowMissingPaper(car);
 }
 
@@ -134,7 +142,7 @@ void CarDocsController::setCargoDocData(const CarFullData& car) {
     DocsSetText(plateNumber, DocsHas(car, 62) ? DocsRandomPlate(v.plateNumber) : v.plateNumber);
     DocsSetText(validDates, inspection::ShortDate(DocsValidityDays(DocsHas(car, 61))) + "</color>");
     DocsStamp(stampImage, fakeStamp, DocsHas(car, 64));
-    DocsSetText(ownerName, DocsHas(car, 63) ? DocsRandomOwner() : DocsOwner(car));
+    DocsSetText(ownerName, DocsHas(car, 63) ? DocsRandomOwner(car) : DocsOwner(car));
     ShowMissingPaper(car);
 }
 
