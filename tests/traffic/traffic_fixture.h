@@ -69,7 +69,10 @@ protected:
         dictionary_->dataTypesNamespace = "DictTypes";
         dictionary_->isReadOnly = true;
         dictionary_->enableDataCaching = true;
-        dictionary_->Setup(Paths::BuiltContent() + "/data/dictionary.bytes");
+        // A copy: opening the shipped file would add the store's own bookkeeping table to it.
+        std::filesystem::copy_file(Paths::BuiltContent() + "/data/dictionary.bytes", dir_ / "dictionary.bytes",
+                                   std::filesystem::copy_options::overwrite_existing);
+        dictionary_->Setup((dir_ / "dictionary.bytes").string());
         metrics_ = std::make_unique<DataManager>();
         metrics_->dataTypesNamespace = "MetricsTypes";
         metrics_->dataVariablesDeclaration = {{"patrol_tutorial_step", 3, ""}};
