@@ -69,7 +69,9 @@ protected:
         dictionary_->dataTypesNamespace = "DictTypes";
         dictionary_->isReadOnly = true;
         dictionary_->enableDataCaching = true;
-        dictionary_->Setup(Paths::BuiltContent() + "/data/dictionary.bytes");
+        // A copy: setting a manager up writes its bookkeeping into the file.
+        fs::copy_file(Paths::BuiltContent() + "/data/dictionary.bytes", dir_ / "dictionary.bytes");
+        dictionary_->Setup((dir_ / "dictionary.bytes").string());
         metrics_ = std::make_unique<DataManager>();
         metrics_->dataTypesNamespace = "MetricsTypes";
         metrics_->dataVariablesDeclaration = {{"patrol_tutorial_step", 3, ""}};
