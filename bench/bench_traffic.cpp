@@ -64,7 +64,10 @@ public:
         dictionary_->dataTypesNamespace = "DictTypes";
         dictionary_->isReadOnly = true;
         dictionary_->enableDataCaching = true;
-        dictionary_->Setup(engine::Paths::BuiltContent() + "/data/dictionary.bytes");
+        // A copy: setting a manager up writes its bookkeeping into the file.
+        std::filesystem::copy_file(engine::Paths::BuiltContent() + "/data/dictionary.bytes", dir_ / "dictionary.bytes",
+                                   std::filesystem::copy_options::overwrite_existing);
+        dictionary_->Setup((dir_ / "dictionary.bytes").string());
         metrics_ = std::make_unique<DataManager>();
         metrics_->dataTypesNamespace = "MetricsTypes";
         metrics_->dataVariablesDeclaration = {{"patrol_tutorial_step", 3, ""}};

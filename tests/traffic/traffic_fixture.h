@@ -69,9 +69,8 @@ protected:
         dictionary_->dataTypesNamespace = "DictTypes";
         dictionary_->isReadOnly = true;
         dictionary_->enableDataCaching = true;
-        // A copy: opening the shipped file would add the store's own bookkeeping table to it.
-        std::filesystem::copy_file(Paths::BuiltContent() + "/data/dictionary.bytes", dir_ / "dictionary.bytes",
-                                   std::filesystem::copy_options::overwrite_existing);
+        // A copy: setting a manager up writes its bookkeeping into the file.
+        fs::copy_file(Paths::BuiltContent() + "/data/dictionary.bytes", dir_ / "dictionary.bytes");
         dictionary_->Setup((dir_ / "dictionary.bytes").string());
         metrics_ = std::make_unique<DataManager>();
         metrics_->dataTypesNamespace = "MetricsTypes";
