@@ -2,10 +2,12 @@
 #pragma once
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -50,9 +52,22 @@ private:
         close(fds[1]);
         // Xvfb writes the number and a newline once it listens. Read to the newline, and go on
         // after a signal: closing the pipe early makes Xvfb fail to write and exit.
+        // A server that neither reports nor exits (seen when parallel servers race for a display
+        // number) is given up on after a while, so the caller can start another.
         std::string number;
         char c = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (pid_ > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                number.clear();
+                break;
+            }
+            pollfd p{fds[0], POLLIN, 0};
+            int ready = poll(&p, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) continue;  // the deadline check ends the wait
             ssize_t n = read(fds[0], &c, 1);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0 || c == '\n') break;
