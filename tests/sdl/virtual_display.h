@@ -2,6 +2,7 @@
 #pragma once
 
 #include <errno.h>
+#include <stdlib.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,6 +28,10 @@ public:
     // Servers started side by side by parallel tests now and then fail to start; try again.
     // `screen` is the screen's size and depth, as Xvfb's -screen option takes it.
     explicit VirtualDisplay(const std::string& xvfb, const std::string& screen = "1080x2160x24") {
+        // Without a session bus, SDL's D-Bus client would fork dbus-launch from this multi-threaded
+        // process, and under the sanitizers the child can deadlock on the allocator's lock. A bus
+        // address that does not exist makes D-Bus fail at once instead.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/roadwatch-tests-bus", 0);
         for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
             Stop();
             Start(xvfb, screen);
