@@ -131,6 +131,22 @@ std::shared_ptr<Mesh> Mesh::BevelBox(Vec3 size, float chamfer) {
     return m;
 }
 
+// The two flat ends of a cylinder or prism standing on y: a fan around a centre vertex each.
+static void AddRoundEnds(Mesh& m, float radius, float halfHeight, int segments) {
+    for (float side : {1.0f, -1.0f}) {
+        Vec3 n{0, side, 0};
+        uint32_t centre = AddVertex(m, {0, halfHeight * side, 0}, n, {0.5f, 0.5f});
+        uint32_t first = static_cast<uint32_t>(m.vertices.size());
+        for (int i = 0; i < segments; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+            Vec3 d{std::cos(a), 0, std::sin(a)};
+            AddVertex(m, d * radius + Vec3{0, halfHeight * side, 0}, n, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f});
+        }
+        for (int i = 0; i < segments; ++i)
+            AddTriangle(m, centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>((i + 1) % segments), n);
+    }
+}
+
 std::shared_ptr<Mesh> Mesh::Prism(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>();
     m->name = "Prism";
@@ -145,18 +161,7 @@ std::shared_ptr<Mesh> Mesh::Prism(float radius, float height, int segments) {
         Vec3 out = (a + b).Normalized();
         m->AddQuad(a + Vec3{0, -hy, 0}, b + Vec3{0, -hy, 0}, b + Vec3{0, hy, 0}, a + Vec3{0, hy, 0}, out);
     }
-    for (float side : {1.0f, -1.0f}) {
-        Vec3 n{0, side, 0};
-        uint32_t centre = AddVertex(*m, {0, hy * side, 0}, n, {0.5f, 0.5f});
-        uint32_t first = static_cast<uint32_t>(m->vertices.size());
-        for (int i = 0; i < segments; ++i) {
-            Vec3 d = ring(i);
-            AddVertex(*m, d + Vec3{0, hy * side, 0}, n, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f});
-        }
-        for (int i = 0; i < segments; ++i)
-            AddTriangle(*m, centre, first + static_cast<uint32_t>(i),
-                        first + static_cast<uint32_t>((i + 1) % segments), n);
-    }
+    AddRoundEnds(*m, radius, hy, segments);
     m->RecalculateBounds();
     return m;
 }
@@ -183,19 +188,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
         AddTriangle(*m, b0, t0, t1, out);
         AddTriangle(*m, b0, t1, b1, out);
     }
-    // The ends: a fan around a centre vertex each.
-    for (float side : {1.0f, -1.0f}) {
-        Vec3 n{0, side, 0};
-        uint32_t centre = AddVertex(*m, {0, hy * side, 0}, n, {0.5f, 0.5f});
-        uint32_t first = static_cast<uint32_t>(m->vertices.size());
-        for (int i = 0; i < segments; ++i) {
-            Vec3 d = ring(i);
-            AddVertex(*m, d * radius + Vec3{0, hy * side, 0}, n, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f});
-        }
-        for (int i = 0; i < segments; ++i)
-            AddTriangle(*m, centre, first + static_cast<uint32_t>(i),
-                        first + static_cast<uint32_t>((i + 1) % segments), n);
-    }
+    AddRoundEnds(*m, radius, hy, segments);
     m->RecalculateBounds();
     return m;
 }
