@@ -89,8 +89,10 @@ void ChaseRoadLayout::Build() {
             engine::Log::Error("ChaseRoadLayout: no tile template '" + chosen.path + "'");
             return;
         }
-        engine::Instantiate(*tileTemplate, {0, 0, firstTileZ + static_cast<float>(i) * ChaseTile::kLength},
-                            engine::Quat::Identity());
+        engine::GameObject* tile = engine::Instantiate(
+            *tileTemplate, {0, 0, firstTileZ + static_cast<float>(i) * ChaseTile::kLength}, engine::Quat::Identity());
+        // While the scene loads another scene may still be the active one: the tiles belong here.
+        if (tile && scene && tile->scene() != scene) world.MoveToScene(tile, scene);
     }
 
     world.BeginBuild();

@@ -83,6 +83,8 @@ engine::GameObject* TileSpawner::CheckAndSpawn(bool forceSpawn) {
     }
     engine::GameObject* tile = engine::Instantiate(*tileTemplate, here, transform()->rotation());
     if (!tile) return nullptr;
+    if (engine::Scene* scene = gameObject()->scene(); scene && tile->scene() != scene)
+        engine::World::Current().MoveToScene(tile, scene);
     ChaseManager::SetCollidersOnTile(tile);
     live.emplace_back(tile);
     tile->transform()->set_position(after->transform()->position() + engine::Vec3::Forward() * ChaseTile::kLength);
