@@ -54,10 +54,12 @@ int CarController::SpeedingFineFor(float excessKmh) {
 void CarController::AddViolation(int fineID, bool isHidden) {
     if (isHidden) {
         hiddenViolations.push_back(fineID);
+        ShareListsWithBlackboard();
         return;
     }
     violations.push_back(fineID);
     SetSpecificFine(fineID);
+    ShareListsWithBlackboard();
 }
 
 void CarController::SetSpecificFine(int fineID) {
@@ -134,6 +136,7 @@ void CarController::DrunkMaster() {
 void CarController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* zone = other.gameObject();
     if (!zone) return;
+    if (HitByProjectile(other)) return;
     // Red stop lines are the traffic lights' to decide; a car that pulls over still obeys them.
     if (carIsParked || isCarParking) return;
     const std::string& tag = zone->tag;

@@ -18,6 +18,7 @@
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
 #include "services/SimpleAudioManager.h"
+#include "traffic/CarController.h"
 #include "traffic/CarSpawner.h"
 #include "traffic/TrafficTags.h"
 #include "ui/BarController.h"
@@ -150,6 +151,8 @@ void GameManager::HandleTap(engine::GameObject* tapped) {
     // is its controller's; the tap always sounds.
     PlaySound(sound);
     engine::Log::Write("GameManager: tapped " + tapped->tag + " " + tapped->Path());
+    if (tapped->CompareTag(traffic::kCarTag))
+        if (auto* car = tapped->GetComponentInParent<CarController>()) car->ParkCar();
 }
 
 void GameManager::Update() {

@@ -54,6 +54,8 @@ protected:
             if (fs::exists(shipped / sub)) fs::create_directory_symlink(shipped / sub, dir_ / sub);
         fs::create_directory_symlink(shipped / "prefabs" / "Road management", dir_ / "prefabs" / "Road management");
         fs::create_directory_symlink(shipped / "prefabs" / "Cars", dir_ / "prefabs" / "Cars");
+        // The road scenes hold the window host, which the stop window opens in.
+        fs::create_directory_symlink(shipped / "prefabs" / "ui", dir_ / "prefabs" / "ui");
         for (auto& entry : fs::directory_iterator(shipped / "scenes"))
             fs::create_symlink(entry.path(), dir_ / "scenes" / entry.path().filename());
         Paths::SetContent(dir_.string());
