@@ -1,9 +1,7 @@
-// The looks of the road kinds.
+// The colours and edges of each kind of patrol road.
 #include "traffic/RoadLook.h"
 
 #include <map>
-
-namespace traffic {
 
 const RoadLook& LookOf(const std::string& kind) {
     static const std::map<std::string, RoadLook> looks{
@@ -17,5 +15,3 @@ const RoadLook& LookOf(const std::string& kind) {
     auto it = looks.find(kind);
     return it != looks.end() ? it->second : looks.at("town");
 }
-
-}  // namespace traffic

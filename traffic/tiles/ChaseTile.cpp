@@ -26,7 +26,7 @@ engine::Color TileHex(const char* hex) {
     return engine::ParseColor(hex);
 }
 
-float TileLift(const traffic::RoadLook& look) {
+float TileLift(const RoadLook& look) {
     return look.edgeKind == "kerb" ? look.kerbHeight : 0;
 }
 
@@ -84,7 +84,7 @@ void ChaseTile::Build() {
 }
 
 void ChaseTile::BuildSurfaces(engine::Transform* parent) {
-    const traffic::RoadLook& look = traffic::LookOf(road.kind);
+    const RoadLook& look = LookOf(road.kind);
     const float right = RightEdge(road), left = LeftEdge(road);
     const bool bridge = variant == "bridge";
     auto plane = [&](const std::string& name, float x0, float x1, float y, const char* color) {
@@ -119,7 +119,7 @@ void ChaseTile::BuildSurfaces(engine::Transform* parent) {
 }
 
 void ChaseTile::BuildMarkings(engine::Transform* parent) {
-    const traffic::RoadLook& look = traffic::LookOf(road.kind);
+    const RoadLook& look = LookOf(road.kind);
     auto mesh = std::make_shared<engine::Mesh>();
     auto solid = [&](float x) {
         traffic::AppendBox(*mesh, {x, kTileMarkingTop / 2, 0}, {kTileMarkingWidth, kTileMarkingTop, kLength});
@@ -150,7 +150,7 @@ void ChaseTile::BuildMarkings(engine::Transform* parent) {
 }
 
 void ChaseTile::BuildVariant(engine::Transform* parent) {
-    const traffic::RoadLook& look = traffic::LookOf(road.kind);
+    const RoadLook& look = LookOf(road.kind);
     const float right = RightEdge(road), left = LeftEdge(road);
     const float lift = TileLift(look);
     engine::Transform* props = engine::World::Current().CreateObject("Props")->transform();
