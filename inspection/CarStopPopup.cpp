@@ -38,6 +38,7 @@
 #include "ui/BlocksLinker.h"
 #include "ui/GameLinks.h"
 #include "ui/ObjectSwapper.h"
+#include "ui/MoneyIcon.h"
 #include "ui/PopupGUI.h"
 
 namespace {
@@ -225,8 +226,7 @@ void CarStopPopup::OnDestroy() {
 void CarStopPopup::Awake() {
     inspection::ProvideStamps();
     // The coin after the fine total, until the art brings its own.
-    if (!engine::SpriteSheet::Find("MoneyIconSmall"))
-        engine::SpriteSheet::Add({"MoneyIconSmall", {48, 48}, engine::Color{0.949f, 0.647f, 0.255f, 1}});
+    ui::EnsureMoneyIconSmall();
 }
 
 void CarStopPopup::Start() {
