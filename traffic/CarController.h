@@ -180,4 +180,15 @@ private:
     bool drunkBoundsFixed_ = false;
     bool turnAroundStarted_ = false;
     bool blockedThisFrame_ = false;
+
+    // ---- Hazard reactions: puddles, road holes, oil spills and trash cans (CarViolations.cpp).
+public:
+    // The car is bouncing through a road hole.
+    bool isShaking() const { return shaking_; }
+    // The violation sign shows the icon of a `fines.pic` on its kind's badge.
+    void ShowViolationBadge(const std::string& pic);
+
+private:
+    bool shaking_ = false;
+    // ---- end of hazard reactions.
 };

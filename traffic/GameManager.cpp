@@ -20,6 +20,10 @@
 #include "services/SimpleAudioManager.h"
 #include "traffic/CarSpawner.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/hazards/PuddleController.h"
+#include "traffic/hazards/RoadHoleController.h"
+#include "traffic/hazards/RoadOilController.h"
+#include "traffic/hazards/StreetLightController.h"
 #include "ui/BarController.h"
 #include "ui/PopupGUI.h"
 
@@ -113,7 +117,8 @@ void GameManager::SetTimeOfDay() {
         mainLight = o->GetComponent<engine::Light>();
     engine::Camera* view = camera ? camera.Get() : engine::Camera::main();
     if (isDayLight) {
-        // Street lamps are switched off by their own controllers once the road has them.
+        for (StreetLightController* lamp : engine::World::Current().FindObjectsOfType<StreetLightController>(true))
+            lamp->LightSwitcher(false);
         if (mainLight) mainLight->color = engine::Color::White();
         engine::RenderSettings::ambientLight = kDayAmbient;
         engine::RenderSettings::fog = true;
@@ -150,6 +155,18 @@ void GameManager::HandleTap(engine::GameObject* tapped) {
     // is its controller's; the tap always sounds.
     PlaySound(sound);
     engine::Log::Write("GameManager: tapped " + tapped->tag + " " + tapped->Path());
+    ReportHazard(tapped);
+}
+
+void GameManager::ReportHazard(engine::GameObject* tapped) {
+    const std::string& tag = tapped->tag;
+    if (tag == traffic::kPuddleTag) {
+        if (auto* puddle = tapped->GetComponent<PuddleController>()) puddle->OnClick();
+    } else if (tag == traffic::kRoadHoleTag) {
+        if (auto* hole = tapped->GetComponent<RoadHoleController>()) hole->OnClick();
+    } else if (tag == traffic::kRoadOilTag) {
+        if (auto* oil = tapped->GetComponent<RoadOilController>()) oil->OnClick();
+    }
 }
 
 void GameManager::Update() {

@@ -58,5 +58,7 @@ private:
     engine::Coroutine PlaceFirstHazards();
     engine::Coroutine KarmaFlight(engine::Vec3 position, int karmaValue);
     engine::GameObject* PlaceHazard(const engine::TemplateRef& hazard, const CarSpawner& spawner);
+    // A tapped puddle, road hole or oil spill is reported.
+    void ReportHazard(engine::GameObject* tapped);
     void PlaySound(const std::string& name) const;
 };

@@ -116,6 +116,11 @@ float RoadLayout::LeftEdge() const {
     return oncoming > 0 ? -(medianWidth / 2 + static_cast<float>(oncoming) * traffic::kLaneWidth) : -medianWidth / 2;
 }
 
+float RoadLayout::RoadsideLift() const {
+    const RoadLook& look = LookOf(kind);
+    return look.edgeKind == "kerb" ? look.kerbHeight : 0;
+}
+
 void RoadLayout::Awake() {
     if (G::O && G::O->Dictionary) {
         engine::Scene* scene = gameObject()->scene();
@@ -161,6 +166,7 @@ void RoadLayout::Build() {
     BuildSpots(root);
     world.EndBuild();
     world.Activate(built);
+    FitRoadsideProps(root);
 }
 
 void RoadLayout::BuildSurfaces(engine::Transform* parent) {
@@ -383,7 +389,7 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
     // The patrol car waits on the roadside of the passing lanes, the radar stands in front of it.
     spot("PatrolCar", {RightEdge() + 2, 0, 6}, 0);
     spot("Radar", {RightEdge() + look.roadsideWidth - 0.5f, 0, 14}, -90);
-    spot("SpeedSign", {RightEdge() + 1.2f, 0, -30}, -90);
+    spot("SpeedSign", {RightEdge() + 1.2f, 0, speedSignZ}, -90);
     for (float z : crossings) spot("Crossing", {0, 0, z}, 0);
     if (lampEvery > 0) {
         int n = 0;
@@ -415,6 +421,7 @@ RW_COMPONENT(RoadLayout) {
         .Field("props", &RoadLayout::props)
         .Field("spots", &RoadLayout::spots)
         .Field("lampEvery", &RoadLayout::lampEvery)
+        .Field("speedSignZ", &RoadLayout::speedSignZ)
         .Field("crossesLine", &RoadLayout::crossesLine)
         .Field("speeding", &RoadLayout::speeding)
         .Field("baseSpeed", &RoadLayout::baseSpeed);

@@ -1,0 +1,53 @@
+// The puddle's splash and its report.
+#include "traffic/hazards/PuddleController.h"
+
+#include "foundation/Global.h"
+#include "foundation/Settings.h"
+#include "platform/animation/animator.h"
+#include "platform/reflection.h"
+#include "traffic/CarController.h"
+#include "traffic/GameManager.h"
+#include "traffic/TrafficTags.h"
+#include "traffic/hazards/HazardEffects.h"
+
+namespace {
+
+constexpr int kPuddleSplashFine = 36;
+constexpr float kPuddleJumpBlend = 0.25f;
+
+}  // namespace
+
+void PuddleController::Awake() {
+    gameManager = hazards::FindGameManager();
+}
+
+int PuddleController::OnCarHit(CarController* car) {
+    engine::Vec3 at = transform()->position();
+    hazards::PlayEffect(splash, at);
+    float reach = G::O && G::O->Settings ? G::O->Settings->puddleDistance : 6.5f;
+    int splashed = 0;
+    for (engine::GameObject* walker : engine::World::Current().FindGameObjectsWithTag(traffic::kPedestrianTag)) {
+        if (engine::Distance(walker->transform()->position(), at) > reach) continue;
+        ++splashed;
+        if (auto* animator = walker->GetComponentInChildren<engine::Animator>()) animator->CrossFade("Jump", kPuddleJumpBlend);
+    }
+    if (splashed > 0 && car) {
+        car->AddViolation(kPuddleSplashFine, false);
+        car->wontStop = true;
+    }
+    return splashed;
+}
+
+void PuddleController::OnClick() {
+    if (reported_) return;
+    reported_ = true;
+    hazards::AnimateKarmaAbove(gameManager.Get(), transform()->position(), 1);
+    hazards::PlayEffect(splash, transform()->position());
+    engine::Destroy(gameObject());
+}
+
+RW_COMPONENT(PuddleController) {
+    r.Field("splash", &PuddleController::splash)
+        .Field("gameManager", &PuddleController::gameManager)
+        .Operation("OnClick", &PuddleController::OnClick);
+}
