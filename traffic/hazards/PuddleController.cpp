@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kPuddleSplashFine = 36;
 constexpr float kPuddleJumpBlend = 0.25f;
+constexpr float kPuddleSplashRise = 0.5f;  // the spray starts above the water, not under the road
 
 }  // namespace
 
@@ -23,7 +24,7 @@ void PuddleController::Awake() {
 
 int PuddleController::OnCarHit(CarController* car) {
     engine::Vec3 at = transform()->position();
-    hazards::PlayEffect(splash, at);
+    hazards::PlayEffect(splash, at + engine::Vec3::Up() * kPuddleSplashRise);
     float reach = G::O && G::O->Settings ? G::O->Settings->puddleDistance : 6.5f;
     int splashed = 0;
     for (engine::GameObject* walker : engine::World::Current().FindGameObjectsWithTag(traffic::kPedestrianTag)) {
@@ -42,7 +43,7 @@ void PuddleController::OnClick() {
     if (reported_) return;
     reported_ = true;
     hazards::AnimateKarmaAbove(gameManager.Get(), transform()->position(), 1);
-    hazards::PlayEffect(splash, transform()->position());
+    hazards::PlayEffect(splash, transform()->position() + engine::Vec3::Up() * kPuddleSplashRise);
     engine::Destroy(gameObject());
 }
 
