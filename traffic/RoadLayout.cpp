@@ -284,6 +284,7 @@ void RoadLayout::BuildSpawnersAndRemovers(engine::Transform* parent) {
         engine::GameObject* o = world.CreateObject(z > 0 ? "Remover Far" : "Remover Near");
         o->transform()->SetParent(parent, false);
         o->transform()->localPosition = {centreX, 1, z};
+        o->layer = engine::Layers::IgnoreRaycast;
         auto* box = o->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = {width, 4, 4};
@@ -308,6 +309,9 @@ void RoadLayout::BuildZones(engine::Transform* parent) {
             for (auto [from, to] : {std::pair{passingFirst, oncomingFirst}, std::pair{oncomingFirst, passingFirst}}) {
                 engine::GameObject* zone = world.CreateObject("Turn Around Zone");
                 zone->tag = traffic::kTurnAroundZoneTag;
+                // Zones are felt by the cars, never tapped: the player's taps pass through them
+                // to the puddle or car inside.
+                zone->layer = engine::Layers::IgnoreRaycast;
                 zone->transform()->SetParent(zones, false);
                 zone->transform()->localPosition = {LaneX(*from), 1, from->passingLane ? z - 4 : z + 4};
                 auto* box = zone->AddComponent<engine::BoxCollider>();

@@ -118,6 +118,20 @@ TEST_F(HazardTest, AReportedHazardIsGoneAndGivesOneKarmaWhenTheIconArrives) {
     }
 }
 
+TEST_F(HazardTest, ATapReachesAHazardLyingInAUTurnZone) {
+    QuietRoad({{"lanes", json::array({HazardLane(true, 1), HazardLane(false, 1)})}, {"turnAroundZones", json::array({40})}});
+    GameObject* zone = World::Current().FindWithTag("Turn Around Zone");
+    ASSERT_NE(zone, nullptr);
+    Vec3 inside = zone->transform()->position();
+    GameObject* hole = PlaceHazard("RoadHole", {inside.x, 0.015f, inside.z});
+    Physics::SyncTransforms();
+    // The tap's ray, from the camera's side above the road.
+    Vec3 eye = inside + Vec3{0, 9, -12};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(eye, (inside - eye).Normalized(), 100, LayerMask::kDefaultRaycastLayers, hit));
+    EXPECT_EQ(hit.gameObject, hole) << "not " << hit.gameObject->name;
+}
+
 TEST_F(HazardTest, APuddleSplashesOnlyThePedestriansWithinReach) {
     struct Case {
         std::vector<float> pedestrianDistances;
