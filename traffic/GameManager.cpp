@@ -24,6 +24,7 @@
 #include "traffic/hazards/RoadHoleController.h"
 #include "traffic/hazards/RoadOilController.h"
 #include "traffic/hazards/StreetLightController.h"
+#include "traffic/lights/TrafficLigthSwitcher.h"
 #include "ui/BarController.h"
 #include "ui/PopupGUI.h"
 
@@ -155,6 +156,8 @@ void GameManager::HandleTap(engine::GameObject* tapped) {
     // is its controller's; the tap always sounds.
     PlaySound(sound);
     engine::Log::Write("GameManager: tapped " + tapped->tag + " " + tapped->Path());
+    if (tapped->tag == traffic::kTrafficLightSwitcherTag)
+        if (auto* switcher = tapped->GetComponent<TrafficLigthSwitcher>()) switcher->Switch();
     ReportHazard(tapped);
 }
 

@@ -24,6 +24,7 @@
 #include "traffic/hazards/SpeedZoneController.h"
 #include "traffic/hazards/StreetLightController.h"
 #include "traffic/hazards/TrashCanController.h"
+#include "traffic/pedestrians/PedestrianController.h"
 #include "ui/BarController.h"
 
 namespace traffictest {
@@ -83,12 +84,14 @@ protected:
         return car;
     }
 
+    // A pedestrian standing still (the road has no waypoints for it) with stand-in clips.
     static GameObject* Pedestrian(Vec3 at) {
         GameObject* walker = World::Current().CreateObject("Walker");
         walker->tag = "Pedestrian";
         walker->transform()->set_position(at);
         auto* animator = walker->AddComponent<Animator>();
-        animator->states.push_back({"Jump", "ThingPoint", 1});
+        for (const char* state : {"Walk", "Run", "Idle", "Jump"}) animator->states.push_back({state, "ThingPoint", 1});
+        walker->AddComponent<PedestrianController>();
         return walker;
     }
 
@@ -144,15 +147,17 @@ TEST_F(HazardTest, APuddleSplashesOnlyThePedestriansWithinReach) {
         for (float d : c.pedestrianDistances) walkers.push_back(Pedestrian({2 + d, 0, 0})->GetComponent<Animator>());
         CarController* car = DrivingCar(8, -20);
         bool splash = false;
+        std::vector<bool> jumped(walkers.size(), false);
         for (int frame = 0; frame < 3 * 60; ++frame) {
             Run(1.0f / 60);
             splash |= World::Current().Find("Splash") != nullptr;
+            for (size_t i = 0; i < walkers.size(); ++i) jumped[i] = jumped[i] || walkers[i]->currentState() == "Jump";
         }
         EXPECT_TRUE(splash) << "the car splashes";
         EXPECT_EQ(car->wontStop, c.splashed) << c.pedestrianDistances.size() << " pedestrians";
         EXPECT_EQ(car->violations, c.splashed ? std::vector<int>{36} : std::vector<int>{});
         for (size_t i = 0; i < walkers.size(); ++i)
-            EXPECT_EQ(walkers[i]->currentState() == "Jump", c.pedestrianDistances[i] <= 6.5f)
+            EXPECT_EQ(jumped[i], c.pedestrianDistances[i] <= 6.5f)
                 << "a pedestrian " << c.pedestrianDistances[i] << " away";
         EXPECT_NE(World::Current().Find("Puddle"), nullptr) << "the puddle stays";
         (void)puddle;

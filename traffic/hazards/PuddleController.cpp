@@ -3,17 +3,15 @@
 
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
-#include "platform/animation/animator.h"
 #include "platform/reflection.h"
 #include "traffic/CarController.h"
 #include "traffic/GameManager.h"
-#include "traffic/TrafficTags.h"
+#include "traffic/pedestrians/PedestrianController.h"
 #include "traffic/hazards/HazardEffects.h"
 
 namespace {
 
 constexpr int kPuddleSplashFine = 36;
-constexpr float kPuddleJumpBlend = 0.25f;
 constexpr float kPuddleSplashRise = 0.5f;  // the spray starts above the water, not under the road
 
 }  // namespace
@@ -27,10 +25,10 @@ int PuddleController::OnCarHit(CarController* car) {
     hazards::PlayEffect(splash, at + engine::Vec3::Up() * kPuddleSplashRise);
     float reach = G::O && G::O->Settings ? G::O->Settings->puddleDistance : 6.5f;
     int splashed = 0;
-    for (engine::GameObject* walker : engine::World::Current().FindGameObjectsWithTag(traffic::kPedestrianTag)) {
+    for (PedestrianController* walker : engine::World::Current().FindObjectsOfType<PedestrianController>()) {
         if (engine::Distance(walker->transform()->position(), at) > reach) continue;
         ++splashed;
-        if (auto* animator = walker->GetComponentInChildren<engine::Animator>()) animator->CrossFade("Jump", kPuddleJumpBlend);
+        walker->Jump();
     }
     if (splashed > 0 && car) {
         car->AddViolation(kPuddleSplashFine, false);
