@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/traffic/traffic_fixture.h"
+#include "traffic/DistanceToTarget.h"
 #include "traffic/hazards/PuddleController.h"
 #include "traffic/hazards/RoadHoleController.h"
 #include "traffic/hazards/RoadObstacleController.h"
@@ -329,10 +330,18 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
     struct Contact {
         bool chaseScene;
         const char* tag;
+        float gauge;  // -1: no gauge in the scene
         bool wrecks;
-    } contacts[] = {{true, "Police Car", true}, {false, "Police Car", false}, {true, "Car", false}};
+        float resume;
+    } contacts[] = {{true, "Police Car", -1, true, 15},  {true, "Police Car", 6, true, 15},
+                    {true, "Police Car", 180, true, 180}, {false, "Police Car", 180, false, -1},
+                    {true, "Car", -1, false, -1}};
     for (const Contact& c : contacts) {
         QuietRoad();
+        if (c.gauge >= 0) {
+            auto* gauge = World::Current().CreateObject("Gauge")->AddComponent<DistanceToTarget>();
+            gauge->currentDistance = c.gauge;
+        }
         CarSpawner::chaseMode = c.chaseScene;
         CarSpawner::set_generateCars(true);
         variables_->distanceToTarget = -1;
@@ -358,8 +367,16 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
         EXPECT_EQ(GameManager::chaseEnded, c.wrecks) << c.tag << (c.chaseScene ? " in a chase" : " on patrol");
         EXPECT_EQ(GameManager::blockScreenTouches, c.wrecks);
         EXPECT_EQ(CarSpawner::generateCars(), !c.wrecks);
-        EXPECT_FLOAT_EQ(variables_->distanceToTarget, c.wrecks ? 15.0f : -1.0f);
+        EXPECT_FLOAT_EQ(variables_->distanceToTarget, c.resume);
         EXPECT_EQ(variables_->wreckedCarID, c.wrecks ? 0 : 7);
+        if (c.wrecks) {
+            // Another obstacle met in the same crash changes nothing more.
+            GameManager::blockScreenTouches = false;
+            variables_->distanceToTarget = 99;
+            obstacle->GetComponent<RoadObstacleController>()->Wreck();
+            EXPECT_FALSE(GameManager::blockScreenTouches);
+            EXPECT_FLOAT_EQ(variables_->distanceToTarget, 99);
+        }
         CarSpawner::chaseMode = false;
     }
 }

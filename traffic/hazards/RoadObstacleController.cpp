@@ -3,11 +3,11 @@
 
 #include "foundation/Global.h"
 #include "foundation/Variables.h"
-#include "platform/json.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflection.h"
 #include "traffic/CarSpawner.h"
+#include "traffic/DistanceToTarget.h"
 #include "traffic/GameManager.h"
 #include "traffic/TrafficTags.h"
 #include "ui/PopupGUI.h"
@@ -19,13 +19,8 @@ constexpr float kObstacleResumeDistance = 15;
 
 // The chase gauge's distance left, or -1 without a gauge in the scene.
 float ObstacleGaugeDistance() {
-    for (const auto& object : engine::World::Current().FindObjectsOfType<engine::Behaviour>()) {
-        engine::Component* gauge = object->gameObject()->GetComponentByName("DistanceToTarget");
-        if (!gauge) continue;
-        engine::json d = engine::GetField(gauge, "currentDistance");
-        if (d.is_number()) return d.get<float>();
-    }
-    return -1;
+    auto* gauge = engine::World::Current().FindObjectOfType<DistanceToTarget>(true);
+    return gauge ? gauge->currentDistance : -1;
 }
 
 bool ObstacleHitByPoliceCar(engine::Collider& other) {
