@@ -346,13 +346,7 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
         CarSpawner::set_generateCars(true);
         variables_->distanceToTarget = -1;
         variables_->wreckedCarID = 7;
-        GameObject* obstacle = World::Current().CreateObject("Obstacle");
-        obstacle->transform()->set_position({2, 0, 0});
-        auto* box = obstacle->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->center = {0, 0.5f, 0};
-        box->size = {2, 1, 1};
-        obstacle->AddComponent<RoadObstacleController>();
+        GameObject* obstacle = PlaceHazard("RoadObstacle", {2, 0, 0});
         GameObject* player = World::Current().CreateObject("Player");
         player->tag = c.tag;
         player->transform()->set_position({2, 0, -10});
