@@ -225,4 +225,15 @@ private:
     void ChaseContact(engine::GameObject* other);
     bool wrecked_ = false;
     int blinkHandle_ = 0;
+
+    // ---- Hazard reactions: puddles, road holes, oil spills and trash cans (CarViolations.cpp).
+public:
+    // The car is bouncing through a road hole.
+    bool isShaking() const { return shaking_; }
+    // The violation sign shows the icon of a `fines.pic` on its kind's badge.
+    void ShowViolationBadge(const std::string& pic);
+
+private:
+    bool shaking_ = false;
+    // ---- end of hazard reactions.
 };
