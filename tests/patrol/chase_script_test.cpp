@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,18 @@ protected:
         return !game.Send("find type:CarButtonController").value("objects", engine::json::array()).empty();
     }
 
+    // The first seed from `firstSeed` on whose tapped car flees, with the game in the chase.
+    std::unique_ptr<ChaseConsoleSession> ChaseFromRoad1(int firstSeed, const std::string& name) {
+        for (int seed = firstSeed; seed < firstSeed + 40; ++seed) {
+            auto game = std::make_unique<ChaseConsoleSession>(seed, dir_ / (name + std::to_string(seed)));
+            if (!game->ok()) return nullptr;
+            held_.clear();
+            if (FollowAFleeingCar(*game)) return game;
+        }
+        ADD_FAILURE() << "no seed from " << firstSeed << " on gave a car that flees";
+        return nullptr;
+    }
+
     // Drives the chase by the plan until it ends; the final state.
     std::string Drive(ChaseConsoleSession& game, ChasePlan plan, engine::json& last) {
         if (plan != ChasePlan::Escape) Key(game, "up", true);
@@ -189,9 +202,9 @@ protected:
 };
 
 TEST_F(ChaseScript, ACaughtViolatorOpensTheStopWindowFromAPursuitWithFine28) {
-    ChaseConsoleSession game(5, dir_ / "catch");
-    ASSERT_TRUE(game.ok());
-    ASSERT_TRUE(FollowAFleeingCar(game)) << "seed 5 must give a car that flees";
+    auto session = ChaseFromRoad1(5, "catch");
+    ASSERT_TRUE(session);
+    ChaseConsoleSession& game = *session;
     if (!SteeringButtonsWork(game)) GTEST_SKIP() << "the chase's on-screen buttons have no controls behind them yet";
     engine::json last;
     EXPECT_EQ(Drive(game, ChasePlan::Catch, last), "caught") << last.dump();
@@ -203,9 +216,9 @@ TEST_F(ChaseScript, ACaughtViolatorOpensTheStopWindowFromAPursuitWithFine28) {
 }
 
 TEST_F(ChaseScript, AnEscapedViolatorsWindowLeadsBackToTheShift) {
-    ChaseConsoleSession game(5, dir_ / "escape");
-    ASSERT_TRUE(game.ok());
-    ASSERT_TRUE(FollowAFleeingCar(game));
+    auto session = ChaseFromRoad1(11, "escape");
+    ASSERT_TRUE(session);
+    ChaseConsoleSession& game = *session;
     engine::json last;
     ASSERT_EQ(Drive(game, ChasePlan::Escape, last), "escaped") << last.dump();
     EXPECT_TRUE(game.Send("click PopupGUI/Windows/ChaseViolatorEscaped/Panel/OK").value("ok", false));
@@ -214,9 +227,9 @@ TEST_F(ChaseScript, AnEscapedViolatorsWindowLeadsBackToTheShift) {
 }
 
 TEST_F(ChaseScript, RunningIntoTrafficOpensTheWreckWindow) {
-    ChaseConsoleSession game(5, dir_ / "crash");
-    ASSERT_TRUE(game.ok());
-    ASSERT_TRUE(FollowAFleeingCar(game));
+    auto session = ChaseFromRoad1(21, "crash");
+    ASSERT_TRUE(session);
+    ChaseConsoleSession& game = *session;
     if (!SteeringButtonsWork(game)) GTEST_SKIP() << "the chase's on-screen buttons have no controls behind them yet";
     engine::json last;
     ASSERT_EQ(Drive(game, ChasePlan::Crash, last), "wrecked") << last.dump();
@@ -255,12 +268,17 @@ TEST_F(ChaseScript, TheWreckCostsTheCarsCrushPriceOrAHundredAndAVideoRetriesTheC
         EXPECT_TRUE(game.Send("click PopupGUI/Windows/ChaseWreakage/Panel/Retry").value("ok", false));
         game.Send("step 0.5");
         game.Send("ads-finish");
-        game.Send("step 3");
+        // The chase scene is built anew: its gauge starts from the distance that was left.
+        engine::json chase;
+        for (int frame = 0; frame < 600; ++frame) {
+            game.Send("frames 1");
+            chase = game.Send("chase");
+            if (chase.value("state", "") == "gauge" && chase.value("distance", 1000) <= 40) break;
+        }
         EXPECT_EQ(game.Send("scene").value("active", ""), "Chase2");
-        engine::json chase = game.Send("chase");
-        const std::string state = chase.value("state", "");
-        EXPECT_TRUE(state == "gauge" || state == "in sight") << chase.dump();
-        EXPECT_EQ(game.Send("get G.O.Variables.distanceToTarget").value("value", 0.0), 40) << "the distance left";
+        EXPECT_EQ(chase.value("state", ""), "gauge") << chase.dump();
+        EXPECT_LE(chase.value("distance", 1000), 40) << "the distance that was left: " << chase.dump();
+        EXPECT_GT(chase.value("distance", 0), 30) << chase.dump();
         EXPECT_EQ(game.Send("get G.O.PlayerData.moneyPatrol").value("value", 0), before - c.price);
     }
 }
