@@ -416,6 +416,24 @@ TEST_F(ChaseTest, TileTemplatesAreMadeForEachVariantOfTheRoad) {
     EXPECT_FALSE(Resources::LoadTemplate("Chase tiles/NoSuchScene/straight"));
 }
 
+TEST_F(ChaseTest, TilesLaidAheadCarryObstaclesAndTheFirstTilesNone) {
+    auto obstacles = [](GameObject* tile) {
+        int n = 0;
+        for (Transform* spot : tile->transform()->Find("Obstacle Spots")->children()) n += spot->childCount();
+        return n;
+    };
+    BuildChase("Chase5", false, {{"obstacleChance", 100}});
+    World::Current().Frame(1.0f / 60);  // the obstacles taken off the first tiles are gone
+    for (auto& tile : ChaseManager::tiles) EXPECT_EQ(obstacles(tile.Get()), 0);
+    for (int i = 0; i < 5; ++i) {
+        GameObject* laid = Spawner()->CheckAndSpawn(true);
+        ASSERT_TRUE(laid);
+        EXPECT_EQ(obstacles(laid), 1);
+    }
+    BuildChase("Chase5", false, {{"obstacleChance", 0}});
+    EXPECT_EQ(obstacles(Spawner()->CheckAndSpawn(true)), 0);
+}
+
 TEST_F(ChaseTest, AProjectileCatchesTheViolator) {
     metrics_->SetVariable("chases_successful", 0);
     BuildChase("Chase1", false);

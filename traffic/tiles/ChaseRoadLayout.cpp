@@ -65,7 +65,13 @@ void ChaseRoadLayout::Awake() {
 }
 
 void ChaseRoadLayout::RegisterTiles() {
-    ChaseRoadsByScene()[SceneName()] = TileRoad{road, obstacleChance};
+    auto& roads = ChaseRoadsByScene();
+    auto known = roads.find(SceneName());
+    // Templates made for an earlier description of this scene's road are stale.
+    if (known != roads.end() && (known->second.obstacleChance != obstacleChance ||
+                                 engine::Codec<ChaseRoadLook>::To(known->second.road) != engine::Codec<ChaseRoadLook>::To(road)))
+        engine::Resources::UnloadUnusedAssets();
+    roads[SceneName()] = TileRoad{road, obstacleChance};
     static bool registered = false;
     if (registered) return;
     registered = true;
