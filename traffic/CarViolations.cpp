@@ -134,6 +134,7 @@ void CarController::DrunkMaster() {
 void CarController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* zone = other.gameObject();
     if (!zone) return;
+    if (CrossroadTriggerEnter(other)) return;  // turns, money lines, pedestrians: CarCrossroad.cpp
     // Red stop lines are the traffic lights' to decide; a car that pulls over still obeys them.
     if (carIsParked || isCarParking) return;
     const std::string& tag = zone->tag;
