@@ -1,14 +1,60 @@
-// The chase scene's manager as the patrol pieces see it. The chase scene itself is built in
-// patrol/chase/; until its manager is in the scene, there is no chase to ask.
+// The chase scene's manager as the patrol pieces see it: looked up in the scene each time, so
+// that nothing holds on to it across scenes.
 #include "patrol/PatrolChaseLink.h"
+
+#include "patrol/chase/ChaseManager.h"
+#include "traffic/DistanceToTarget.h"
+
+namespace {
+
+ChaseManager* LinkChaseManager() {
+    return engine::World::Current().FindObjectOfType<ChaseManager>();
+}
+
+const engine::TemplateRef* LinkTemplate(const engine::TemplateRef ChaseManager::*member) {
+    ChaseManager* chase = LinkChaseManager();
+    if (!chase || !(chase->*member)) return nullptr;
+    return &(chase->*member);
+}
+
+}  // namespace
 
 namespace PatrolChaseLink {
 
-void ChangeSpeed(float) {}
-bool LevelBounds(float&, float&) { return false; }
-const engine::TemplateRef* Projectile() { return nullptr; }
-const engine::TemplateRef* Muzzle() { return nullptr; }
-const engine::TemplateRef* Explosion() { return nullptr; }
-std::optional<float> GaugeDistance() { return std::nullopt; }
+bool InChase() {
+    return LinkChaseManager() != nullptr;
+}
+
+void ChangeSpeed(float amount) {
+    if (ChaseManager* chase = LinkChaseManager()) chase->ChangeSpeed(amount);
+}
+
+bool LevelBounds(float& xMin, float& xMax) {
+    if (!LinkChaseManager()) return false;
+    xMin = ChaseManager::levelXmin;
+    xMax = ChaseManager::levelXmax;
+    return true;
+}
+
+const engine::TemplateRef* Projectile() {
+    return LinkTemplate(&ChaseManager::policeProjectile);
+}
+
+const engine::TemplateRef* Muzzle() {
+    return LinkTemplate(&ChaseManager::muzzle);
+}
+
+const engine::TemplateRef* Explosion() {
+    return LinkTemplate(&ChaseManager::explosion);
+}
+
+std::optional<float> GaugeDistance() {
+    ChaseManager* chase = LinkChaseManager();
+    if (!chase) return std::nullopt;
+    DistanceToTarget* gauge = chase->distanceToTarget ? chase->distanceToTarget.Get()
+                                                      : engine::World::Current().FindObjectOfType<DistanceToTarget>();
+    if (!gauge) return std::nullopt;
+    return gauge->currentDistance;
+}
 
 }  // namespace PatrolChaseLink
