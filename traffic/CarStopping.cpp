@@ -126,6 +126,11 @@ engine::Coroutine CarController::CarParkingSequence() {
     TurnOnOffTurners(1);
 
     for (;;) {
+        // A red stop line holds the car where it is; it goes on when the light lets it.
+        if (waitingForGreen()) {
+            co_await engine::NextFrame();
+            continue;
+        }
         if (lineNumber > GameManager::maxLineNumber) {
             SmoothChangeSpeedController(0, 0.5f);
             co_await engine::Seconds(1.5f);
