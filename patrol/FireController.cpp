@@ -12,7 +12,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "services/SimpleAudioManager.h"
-#include "traffic/GameManager.h"
 #include "traffic/TrafficTags.h"
 
 void FireController::Awake() {
@@ -56,7 +55,7 @@ void FireController::OnPointerDown(engine::PointerEventData&) {
 
 void FireController::Press() {
     PoliceCarController* car = FindCar();
-    if (ShotsAvailable() <= 0 || isWaiting || GameManager::chaseEnded) return;
+    if (ShotsAvailable() <= 0 || isWaiting) return;
     if (!car) return;
     if (G::O && G::O->SimpleAudioManager) G::O->SimpleAudioManager->PlayOneShot("blaster");
     car->Fire();

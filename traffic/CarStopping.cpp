@@ -122,7 +122,8 @@ engine::Coroutine CarController::CarParkingSequence() {
     defaultSpeed = kStoppingPullOverKmh / StoppingSpeedMod();
     SmoothChangeSpeedController(defaultSpeed, 0.5f);
     turnersEnabled = true;
-    StoppingPlay(std::string("brakes") + std::to_string(engine::Random::RangeInclusive(1, 3)));
+    static const char* const kBrakes[] = {"brakes1", "brakes2", "brakes3"};
+    StoppingPlay(kBrakes[engine::Random::RangeInclusive(1, 3) - 1]);
     TurnOnOffTurners(1);
 
     for (;;) {
