@@ -54,6 +54,7 @@ protected:
             if (fs::exists(shipped / sub)) fs::create_directory_symlink(shipped / sub, dir_ / sub);
         fs::create_directory_symlink(shipped / "prefabs" / "Road management", dir_ / "prefabs" / "Road management");
         fs::create_directory_symlink(shipped / "prefabs" / "Cars", dir_ / "prefabs" / "Cars");
+        fs::create_directory_symlink(shipped / "prefabs" / "Pedestrians", dir_ / "prefabs" / "Pedestrians");
         for (auto& entry : fs::directory_iterator(shipped / "scenes"))
             fs::create_symlink(entry.path(), dir_ / "scenes" / entry.path().filename());
         Paths::SetContent(dir_.string());
