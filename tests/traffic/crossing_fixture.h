@@ -68,11 +68,13 @@ protected:
         return karma;
     }
 
-    // A pedestrian standing still on a side; it never walks off (no waypoints are collected).
-    PedestrianController* WaitingPedestrian(int side) {
-        GameObject* o = World::Current().CreateObject("Waiting");
+    // A pedestrian standing still on a side; it never walks off (it knows no waypoints). With
+    // `body`, it is a whole person from the templates, animator and all.
+    PedestrianController* WaitingPedestrian(int side, bool body = false) {
+        GameObject* o = body ? Instantiate(*Resources::LoadTemplate("Pedestrians/adult"))
+                             : World::Current().CreateObject("Waiting");
         o->transform()->set_position({side == 1 ? 10.0f : -10.0f, 0, kCrossingZ});
-        auto* p = o->AddComponent<PedestrianController>();
+        auto* p = body ? o->GetComponent<PedestrianController>() : o->AddComponent<PedestrianController>();
         p->navPoints.clear();
         p->currentSide = side;
         p->isWaiting = true;
