@@ -32,8 +32,8 @@ engine::GameObject* CrossingObject(const std::string& name, Vec3 position, float
     return o;
 }
 
-TrafficLightController* PlaceLightHead(Vec3 position, float yaw, engine::Transform* parent) {
-    engine::GameObject* head = CrossingObject("Traffic Light Head", position, yaw, parent);
+TrafficLightController* PlaceLightHead(const std::string& name, Vec3 position, float yaw, engine::Transform* parent) {
+    engine::GameObject* head = CrossingObject(name, position, yaw, parent);
     traffic::BuildTrafficLightHeadModel(ModelParts(head->transform()));
     auto* animator = head->AddComponent<engine::Animator>();
     animator->controller = "TrafficLight";
@@ -42,8 +42,9 @@ TrafficLightController* PlaceLightHead(Vec3 position, float yaw, engine::Transfo
     return controller;
 }
 
-void PlaceStopLine(TrafficLightController* head, float x, float width, float z, float yaw, engine::Transform* parent) {
-    engine::GameObject* line = CrossingObject("Stop Line", {x, 1, z}, yaw, parent);
+void PlaceStopLine(const std::string& name, TrafficLightController* head, float x, float width, float z, float yaw,
+                   engine::Transform* parent) {
+    engine::GameObject* line = CrossingObject(name, {x, 1, z}, yaw, parent);
     line->tag = traffic::kTrafficLightTag;
     auto* box = line->AddComponent<engine::BoxCollider>();
     box->isTrigger = true;
@@ -60,25 +61,29 @@ void RoadLayout::BuildCrossingsWithLights(engine::Transform* parent) {
     const float kerb = PavementHeight();
     const float innerRight = medianWidth / 2, innerLeft = -medianWidth / 2;
     auto bars = std::make_shared<engine::Mesh>();
-    for (const RoadCrossing& c : crossingsWithLights) {
+    for (size_t i = 0; i < crossingsWithLights.size(); ++i) {
+        const RoadCrossing& c = crossingsWithLights[i];
+        // Names tell the pieces apart for the console: "Stop Line Passing", "... Oncoming 2".
+        const std::string number = i == 0 ? "" : " " + std::to_string(i + 1);
         if (PassingLaneCount() > 0) {
-            TrafficLightController* head =
-                PlaceLightHead({RightEdge() + 0.5f, kerb, c.z - kCrossingHeadBefore}, 180, group);
-            PlaceStopLine(head, (innerRight + RightEdge()) / 2, RightEdge() - innerRight, c.z - kCrossingStopLineBefore, 0,
+            TrafficLightController* head = PlaceLightHead("Traffic Light Head Passing" + number,
+                                                          {RightEdge() + 0.5f, kerb, c.z - kCrossingHeadBefore}, 180, group);
+            PlaceStopLine("Stop Line Passing" + number, head, (innerRight + RightEdge()) / 2, RightEdge() - innerRight, c.z - kCrossingStopLineBefore, 0,
                           group);
             traffic::AppendBox(*bars, {(innerRight + RightEdge()) / 2, 0.012f, c.z - kCrossingStopBarBefore},
                                {RightEdge() - innerRight - 0.4f, 0.024f, 0.4f});
         }
         if (OncomingLaneCount() > 0) {
-            TrafficLightController* head = PlaceLightHead({LeftEdge() - 0.5f, kerb, c.z + kCrossingHeadBefore}, 0, group);
-            PlaceStopLine(head, (innerLeft + LeftEdge()) / 2, innerLeft - LeftEdge(), c.z + kCrossingStopLineBefore, 180,
+            TrafficLightController* head = PlaceLightHead("Traffic Light Head Oncoming" + number,
+                                                          {LeftEdge() - 0.5f, kerb, c.z + kCrossingHeadBefore}, 0, group);
+            PlaceStopLine("Stop Line Oncoming" + number, head, (innerLeft + LeftEdge()) / 2, innerLeft - LeftEdge(), c.z + kCrossingStopLineBefore, 180,
                           group);
             traffic::AppendBox(*bars, {(innerLeft + LeftEdge()) / 2, 0.012f, c.z + kCrossingStopBarBefore},
                                {innerLeft - LeftEdge() - 0.4f, 0.024f, 0.4f});
         }
         if (c.switchBox) {
             engine::GameObject* box =
-                CrossingObject("Traffic Light Switcher", {RightEdge() + 1.0f, kerb, c.z + c.switchBoxOffset}, 180, group);
+                CrossingObject("Traffic Light Switcher" + number, {RightEdge() + 1.0f, kerb, c.z + c.switchBoxOffset}, 180, group);
             box->tag = traffic::kTrafficLightSwitcherTag;
             traffic::BuildSwitchBoxModel(ModelParts(box->transform()));
             // Generous to the finger: the box is small on a phone's screen.
