@@ -30,7 +30,7 @@ TEST(CrossingScript, TheSwitchBoxStopsTheCarsLetsThePedestriansCrossAndTurnsGree
     const fs::path dir = pattern;
     const std::string script = std::string(ROADWATCH_TEST_SOURCE_DIR) + "/docs/crossing.console";
     const std::string cmd = "timeout 120 " + CrossingQuote(ROADWATCH_BINARY) +
-                            " --headless --scene Road1 --seed 5 --lang English --data-dir " +
+                            " --headless --seed 5 --lang English --data-dir " +
                             CrossingQuote((dir / "data").string()) + " --script " + CrossingQuote(script) + " > " +
                             CrossingQuote((dir / "out.txt").string()) + " 2> /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -40,8 +40,9 @@ TEST(CrossingScript, TheSwitchBoxStopsTheCarsLetsThePedestriansCrossAndTurnsGree
         if (!line.empty() && line[0] == '{') a.push_back(engine::json::parse(line));
     std::error_code ec;
     fs::remove_all(dir, ec);
-    ASSERT_EQ(a.size(), 13u);
+    ASSERT_EQ(a.size(), 15u);
     for (const auto& answer : a) ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    a.erase(a.begin(), a.begin() + 2);  // the tutorial mark and the road's load
 
     // Before: green, and pedestrians stand at the kerb waiting to cross.
     for (const auto& head : a[1]["heads"]) EXPECT_EQ(head["light"], "green");
