@@ -1,17 +1,13 @@
 // The road layout's crossings with traffic lights (a head and a stop line for each direction,
 // stop bars, the switch box) and the pedestrians' waypoints along both pavements.
 #include <algorithm>
+#include <cmath>
 
-#include "platform/animation/animator.h"
-#include "platform/physics/box_collider.h"
 #include "platform/render/mesh.h"
 #include "traffic/RoadLayout.h"
 #include "traffic/RoadProps.h"
 #include "traffic/TrafficTags.h"
 #include "traffic/lights/LightModels.h"
-#include "traffic/lights/TrafficLightController.h"
-#include "traffic/lights/TrafficLightStopLineController.h"
-#include "traffic/lights/TrafficLigthSwitcher.h"
 #include "traffic/pedestrians/NavPoint.h"
 
 using engine::Vec3;
@@ -23,34 +19,6 @@ constexpr float kCrossingHeadBefore = 6.5f;     // the light head, at the kerb
 constexpr float kCrossingStopLineBefore = 9;    // the stop line trigger's middle
 constexpr float kCrossingStopBarBefore = 6.6f;  // the painted stop bar
 constexpr float kCrossingPointFromKerb = 2.0f;  // the crossing points keep their spread on the pavement
-
-engine::GameObject* CrossingObject(const std::string& name, Vec3 position, float yaw, engine::Transform* parent) {
-    engine::GameObject* o = engine::World::Current().CreateObject(name);
-    o->transform()->SetParent(parent, false);
-    o->transform()->localPosition = position;
-    o->transform()->localRotation = engine::Quat::Euler(0, yaw, 0);
-    return o;
-}
-
-TrafficLightController* PlaceLightHead(const std::string& name, Vec3 position, float yaw, engine::Transform* parent) {
-    engine::GameObject* head = CrossingObject(name, position, yaw, parent);
-    traffic::BuildTrafficLightHeadModel(ModelParts(head->transform()));
-    auto* animator = head->AddComponent<engine::Animator>();
-    animator->controller = "TrafficLight";
-    auto* controller = head->AddComponent<TrafficLightController>();
-    controller->redLight = head->transform()->Find("RedLight")->gameObject();
-    return controller;
-}
-
-void PlaceStopLine(const std::string& name, TrafficLightController* head, float x, float width, float z, float yaw,
-                   engine::Transform* parent) {
-    engine::GameObject* line = CrossingObject(name, {x, 1, z}, yaw, parent);
-    line->tag = traffic::kTrafficLightTag;
-    auto* box = line->AddComponent<engine::BoxCollider>();
-    box->isTrigger = true;
-    box->size = {width, 2, 1};
-    line->AddComponent<TrafficLightStopLineController>()->trafficLightController = head;
-}
 
 }  // namespace
 
@@ -65,34 +33,27 @@ void RoadLayout::BuildCrossingsWithLights(engine::Transform* parent) {
         const RoadCrossing& c = crossingsWithLights[i];
         // Names tell the pieces apart for the console: "Stop Line Passing", "... Oncoming 2".
         const std::string number = i == 0 ? "" : " " + std::to_string(i + 1);
-        if (PassingLaneCount() > 0) {
-            TrafficLightController* head = PlaceLightHead("Traffic Light Head Passing" + number,
-                                                          {RightEdge() + 0.5f, kerb, c.z - kCrossingHeadBefore}, 180, group);
-            PlaceStopLine("Stop Line Passing" + number, head, (innerRight + RightEdge()) / 2, RightEdge() - innerRight, c.z - kCrossingStopLineBefore, 0,
-                          group);
-            traffic::AppendBox(*bars, {(innerRight + RightEdge()) / 2, 0.012f, c.z - kCrossingStopBarBefore},
-                               {RightEdge() - innerRight - 0.4f, 0.024f, 0.4f});
+        // Each direction: the head at its kerb before the zebra, facing the cars; the stop line
+        // across its lanes; the painted bar the cars stop at.
+        struct Direction {
+            const char* name;
+            bool present;
+            float kerbX, inner, outer, ahead, yaw;
+        } directions[] = {{"Passing", PassingLaneCount() > 0, RightEdge() + 0.5f, innerRight, RightEdge(), 1, 0},
+                          {"Oncoming", OncomingLaneCount() > 0, LeftEdge() - 0.5f, innerLeft, LeftEdge(), -1, 180}};
+        for (const Direction& d : directions) {
+            if (!d.present) continue;
+            float middle = (d.inner + d.outer) / 2, width = std::fabs(d.outer - d.inner);
+            TrafficLightController* head =
+                traffic::CreateTrafficLightHead(std::string("Traffic Light Head ") + d.name + number,
+                                                {d.kerbX, kerb, c.z - d.ahead * kCrossingHeadBefore}, d.yaw + 180, group);
+            traffic::CreateStopLine(std::string("Stop Line ") + d.name + number, head,
+                                    {middle, 0, c.z - d.ahead * kCrossingStopLineBefore}, width, d.yaw, group);
+            traffic::AppendBox(*bars, {middle, 0.012f, c.z - d.ahead * kCrossingStopBarBefore}, {width - 0.4f, 0.024f, 0.4f});
         }
-        if (OncomingLaneCount() > 0) {
-            TrafficLightController* head = PlaceLightHead("Traffic Light Head Oncoming" + number,
-                                                          {LeftEdge() - 0.5f, kerb, c.z + kCrossingHeadBefore}, 0, group);
-            PlaceStopLine("Stop Line Oncoming" + number, head, (innerLeft + LeftEdge()) / 2, innerLeft - LeftEdge(), c.z + kCrossingStopLineBefore, 180,
-                          group);
-            traffic::AppendBox(*bars, {(innerLeft + LeftEdge()) / 2, 0.012f, c.z + kCrossingStopBarBefore},
-                               {innerLeft - LeftEdge() - 0.4f, 0.024f, 0.4f});
-        }
-        if (c.switchBox) {
-            engine::GameObject* box =
-                CrossingObject("Traffic Light Switcher" + number, {RightEdge() + 1.0f, kerb, c.z + c.switchBoxOffset}, 180, group);
-            box->tag = traffic::kTrafficLightSwitcherTag;
-            traffic::BuildSwitchBoxModel(ModelParts(box->transform()));
-            // Generous to the finger: the box is small on a phone's screen.
-            auto* collider = box->AddComponent<engine::BoxCollider>();
-            collider->center = {0, 1.2f, 0};
-            collider->size = {2.4f, 2.8f, 2.4f};
-            box->AddComponent<engine::Animator>()->controller = "TrafficLightSwitcher";
-            box->AddComponent<TrafficLigthSwitcher>();
-        }
+        if (c.switchBox)
+            traffic::CreateSwitchBox("Traffic Light Switcher" + number, {RightEdge() + 1.0f, kerb, c.z + c.switchBoxOffset},
+                                     180, group);
     }
     traffic::AddMeshObject("Stop Bars", bars, engine::ParseColor("#E9E4D6"), group);
 }

@@ -1,7 +1,13 @@
 // Builders of the light head and the switch box.
 #include "traffic/lights/LightModels.h"
 
+#include "platform/animation/animator.h"
+#include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "traffic/TrafficTags.h"
+#include "traffic/lights/TrafficLightController.h"
+#include "traffic/lights/TrafficLightStopLineController.h"
+#include "traffic/lights/TrafficLigthSwitcher.h"
 
 namespace traffic {
 
@@ -35,6 +41,14 @@ engine::MeshRenderer* LitLamp(const ModelParts& parts, const char* name, engine:
     return lamp;
 }
 
+engine::GameObject* LightPiece(const std::string& name, engine::Vec3 position, float yaw, engine::Transform* parent) {
+    engine::GameObject* o = engine::World::Current().CreateObject(name, parent ? parent->gameObject()->scene() : nullptr);
+    if (parent) o->transform()->SetParent(parent, false);
+    o->transform()->localPosition = position;
+    o->transform()->localRotation = engine::Quat::Euler(0, yaw, 0);
+    return o;
+}
+
 }  // namespace
 
 void BuildTrafficLightHeadModel(const ModelParts& parts) {
@@ -64,6 +78,41 @@ void BuildSwitchBoxModel(const ModelParts& parts) {
     red->emissionColor = c.redGlow;
     red->gameObject()->SetActive(false);
     parts.Box("LampGreen", {0, 1.82f, 0}, {0.26f, 0.2f, 0.26f}, c.green)->emissionColor = c.greenGlow;
+}
+
+TrafficLightController* CreateTrafficLightHead(const std::string& name, engine::Vec3 position, float yaw,
+                                               engine::Transform* parent) {
+    engine::GameObject* head = LightPiece(name, position, yaw, parent);
+    BuildTrafficLightHeadModel(ModelParts(head->transform()));
+    head->AddComponent<engine::Animator>()->controller = "TrafficLight";
+    auto* controller = head->AddComponent<TrafficLightController>();
+    controller->redLight = head->transform()->Find("RedLight")->gameObject();
+    return controller;
+}
+
+engine::GameObject* CreateStopLine(const std::string& name, TrafficLightController* head, engine::Vec3 position,
+                                   float width, float yaw, engine::Transform* parent) {
+    engine::GameObject* line = LightPiece(name, position + engine::Vec3{0, 1, 0}, yaw, parent);
+    line->tag = kTrafficLightTag;
+    auto* box = line->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {width, 2, 1};
+    line->AddComponent<TrafficLightStopLineController>()->trafficLightController = head;
+    return line;
+}
+
+engine::GameObject* CreateSwitchBox(const std::string& name, engine::Vec3 position, float yaw,
+                                    engine::Transform* parent) {
+    engine::GameObject* box = LightPiece(name, position, yaw, parent);
+    box->tag = kTrafficLightSwitcherTag;
+    BuildSwitchBoxModel(ModelParts(box->transform()));
+    // Generous to the finger: the box is small on a phone's screen.
+    auto* collider = box->AddComponent<engine::BoxCollider>();
+    collider->center = {0, 1.2f, 0};
+    collider->size = {2.4f, 2.8f, 2.4f};
+    box->AddComponent<engine::Animator>()->controller = "TrafficLightSwitcher";
+    box->AddComponent<TrafficLigthSwitcher>();
+    return box;
 }
 
 }  // namespace traffic
