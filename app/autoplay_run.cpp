@@ -13,7 +13,8 @@ bot::AutoplayBot* AutoplayRun::Begin(const Options& options) {
     bot::AutoplayBot::Config config;
     config.shifts = options.shifts;
     config.seed = options.seed ? *options.seed : std::random_device{}();
-    engine::Log::Write("Autoplay: " + std::to_string(config.shifts) + " shifts, seed " + std::to_string(config.seed));
+    engine::Log::Write("Autoplay: " + std::to_string(config.shifts) + " shifts, seed " +
+                       std::to_string(config.seed));
     return bot::AutoplayBot::Launch(config, std::cout);
 }
 

@@ -22,9 +22,10 @@ const std::string kBotProfileTab = "ProfileScreen/Scroll/Content/TabProfile/";
 
 // The windows the bot answers, topmost concern first.
 const char* const kBotAnsweredWindows[] = {
-    "RewardedVideo", "Helper", "LevelUpPopup", "RankUpPopup", "RankDownPopup", "NoMoreChecksAds", "NoMoreChecks",
-    "IssuesMissed", "DayIsOver", "TrafficModeOver", "CarStopPopup", "ChaseWreakage", "ChaseViolatorEscaped",
-    "ExitPatrolMode", "Shop", "SettingsWindow", "SpeedZoneLimit", "RoadSelection", "RoadSelectionTraffic"};
+    "RewardedVideo",   "Helper",         "LevelUpPopup",         "RankUpPopup",         "RankDownPopup",
+    "NoMoreChecksAds", "NoMoreChecks",   "IssuesMissed",         "DayIsOver",           "TrafficModeOver",
+    "CarStopPopup",    "ChaseWreakage",  "ChaseViolatorEscaped", "ExitPatrolMode",      "Shop",
+    "SettingsWindow",  "SpeedZoneLimit", "RoadSelection",        "RoadSelectionTraffic"};
 
 int BotNumber(const std::string& shown) {
     std::string digits;
@@ -44,7 +45,8 @@ std::string BotShownBelow(const std::string& root, const std::string& suffix) {
     if (!answer) return "";
     for (const auto& e : (*answer)["elements"]) {
         std::string path = e.value("path", std::string());
-        if (path.size() >= suffix.size() + 1 && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        if (path.size() >= suffix.size() + 1 &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
             path[path.size() - suffix.size() - 1] == '/')
             return e.value("shown", e.value("text", std::string()));
     }
@@ -154,9 +156,11 @@ engine::Coroutine AutoplayBot::Play() {
             Where(where);
             std::string windows;
             for (const char* w : kBotAnsweredWindows)
-                if (BotConsole::Active(kBotWindows + w)) windows += std::string(windows.empty() ? "" : ",") + w;
-            report_->Problem("hang", "nothing happened for " + std::to_string(static_cast<int>(config_.hangSeconds)) +
-                                         " s in scene " + where + (windows.empty() ? "" : ", windows " + windows));
+                if (BotConsole::Active(kBotWindows + w))
+                    windows += std::string(windows.empty() ? "" : ",") + w;
+            report_->Problem("hang",
+                             "nothing happened for " + std::to_string(static_cast<int>(config_.hangSeconds)) +
+                                 " s in scene " + where + (windows.empty() ? "" : ", windows " + windows));
             Finish();
         }
     }
@@ -181,19 +185,27 @@ engine::Coroutine AutoplayBot::Turn() {
     const Place place = Where(scene);
     if (place != Place::Profile) profileSince_ = -1;
     switch (place) {
-    case Place::Profile:
-        // The screen opens its hint or level-up notice a second after it starts.
-        if (profileSince_ < 0) profileSince_ = NowSeconds();
-        if (NowSeconds() - profileSince_ < 1.6) {
+        case Place::Profile:
+            // The screen opens its hint or level-up notice a second after it starts.
+            if (profileSince_ < 0) profileSince_ = NowSeconds();
+            if (NowSeconds() - profileSince_ < 1.6) {
+                co_await Pause(0.25f);
+                break;
+            }
+            co_await HubTurn();
+            break;
+        case Place::Patrol:
+            co_await PatrolTurn();
+            break;
+        case Place::Chase:
+            co_await ChaseTurn();
+            break;
+        case Place::Crossroad:
+            co_await CrossroadTurn();
+            break;
+        case Place::Other:
             co_await Pause(0.25f);
             break;
-        }
-        co_await HubTurn();
-        break;
-    case Place::Patrol: co_await PatrolTurn(); break;
-    case Place::Chase: co_await ChaseTurn(); break;
-    case Place::Crossroad: co_await CrossroadTurn(); break;
-    case Place::Other: co_await Pause(0.25f); break;
     }
 }
 
@@ -220,7 +232,8 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
             report_->Add("levelUps");
             lastLevel_ = profile.value("level", 0);
         } else {
-            report_->Event(which == "RankUpPopup" ? "rank_up" : "rank_down", {{"rank", profile.value("rank", std::string())}});
+            report_->Event(which == "RankUpPopup" ? "rank_up" : "rank_down",
+                           {{"rank", profile.value("rank", std::string())}});
         }
         BotConsole::Click(window + "/Panel/OK");
         Progressed();
@@ -235,7 +248,8 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
     }
     if (which == "IssuesMissed") {
         const int total = BotNumber(BotShownBelow(window, "Total"));
-        report_->Event("stop_summary", {{"total", total}, {"stopsLeft", BotConsole::Get("G.O.PlayerData.stops")}});
+        report_->Event("stop_summary",
+                       {{"total", total}, {"stopsLeft", BotConsole::Get("G.O.PlayerData.stops")}});
         report_->Add("stopSummaries");
         BotConsole::Click(window + "/Panel/Continue");
         Progressed();
@@ -248,8 +262,10 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         // earnings with the level bonus as its money label shows them.
         const int shown = BotNumber(BotShownBelow(window, "MoneyValue"));
         const int paid = crossroad ? shown : BotConsole::GetInt("G.O.PlayerData.moneyPatrol");
-        nlohmann::ordered_json fields = {{"kind", crossroad ? "crossroad" : "patrol"}, {"scene", shiftScene_},
-                                         {"paid", paid}, {"shown", shown}};
+        nlohmann::ordered_json fields = {{"kind", crossroad ? "crossroad" : "patrol"},
+                                         {"scene", shiftScene_},
+                                         {"paid", paid},
+                                         {"shown", shown}};
         if (!crossroad) {
             fields["stops"] = BotConsole::Get("G.O.PlayerData.carStopShows");
             fields["fines"] = BotConsole::Get("G.O.PlayerData.fines");
@@ -279,7 +295,8 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         co_await Pause(2);
         co_return;
     }
-    if (which == "Shop" || which == "SettingsWindow" || which == "SpeedZoneLimit" || which == "ExitPatrolMode") {
+    if (which == "Shop" || which == "SettingsWindow" || which == "SpeedZoneLimit" ||
+        which == "ExitPatrolMode") {
         // Not opened by the bot's plan (the shop is handled where it is opened): close it.
         BotConsole::Click(window + "/Panel/Close") || BotConsole::Click(window + "/Panel/Header/Close");
         co_await Pause(1.5f);
@@ -321,8 +338,9 @@ engine::Coroutine AutoplayBot::HubTurn() {
         BotConsole::Click(kBotProfileTab + "Ammo/AmmoBuy")) {
         co_await Pause(0.8f);
         auto after = Profile();
-        report_->Event("ammo_bought", {{"price", price}, {"ammo", after.value("ammo", 0)},
-                                       {"money", after.value("money", 0)}});
+        report_->Event(
+            "ammo_bought",
+            {{"price", price}, {"ammo", after.value("ammo", 0)}, {"money", after.value("money", 0)}});
         report_->Add("ammoBought");
         report_->Add("ammoSpent", profile.value("money", 0) - after.value("money", 0));
         Progressed();
@@ -339,7 +357,9 @@ engine::Coroutine AutoplayBot::HubTurn() {
     // The roulette spins for a few seconds, then the road loads.
     for (int i = 0; i < 80 && Where(scene) == Place::Profile; ++i) co_await Pause(0.25f);
     shiftScene_ = scene;
-    report_->Event("shift_started", {{"kind", shiftKind_}, {"scene", scene}, {"money", profile.value("money", 0)},
+    report_->Event("shift_started", {{"kind", shiftKind_},
+                                     {"scene", scene},
+                                     {"money", profile.value("money", 0)},
                                      {"level", profile.value("level", 0)}});
     report_->Add(shiftKind_ == "crossroad" ? "crossroadShifts" : "patrolShifts");
     Progressed();

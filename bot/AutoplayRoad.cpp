@@ -77,10 +77,12 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
         for (const auto& car : BotCars())
             if (car.value("path", std::string()) == path) {
                 const std::string state = car.value("state", std::string());
-                if (state == "parking" || state == "parked" || state == "fleeing" || car.value("pursued", false)) {
+                if (state == "parking" || state == "parked" || state == "fleeing" ||
+                    car.value("pursued", false)) {
                     unansweredTaps_ = 0;
-                    report_->Event(state == "fleeing" || car.value("pursued", false) ? "car_fled" : "car_pulls_over",
-                                   {{"car", path}});
+                    report_->Event(
+                        state == "fleeing" || car.value("pursued", false) ? "car_fled" : "car_pulls_over",
+                        {{"car", path}});
                     if (state == "fleeing" || car.value("pursued", false)) report_->Add("carsFled");
                     co_return;
                 }
@@ -95,7 +97,8 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
 }
 
 engine::Coroutine AutoplayBot::ChaseTurn() {
-    report_->Event("chase_started", {{"money", Profile().value("money", 0)}, {"ammo", Profile().value("ammo", 0)}});
+    report_->Event("chase_started",
+                   {{"money", Profile().value("money", 0)}, {"ammo", Profile().value("ammo", 0)}});
     report_->Add("chases");
     Progressed();
     std::string scene;
@@ -112,7 +115,8 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
             if (car.value("violator", false)) violator = &car;
         auto police = BotConsole::Try("find tag:\"Police Car\"");
         if (!violator || !police || (*police)["objects"].empty()) continue;
-        auto ours = BotConsole::Get((*police)["objects"][0]["path"].get<std::string>() + ".Transform.position");
+        auto ours =
+            BotConsole::Get((*police)["objects"][0]["path"].get<std::string>() + ".Transform.position");
         if (!ours.is_array() || ours.size() < 3) continue;
         const double dx = (*violator)["position"][0].get<double>() - ours[0].get<double>();
         const double dz = (*violator)["position"][1].get<double>() - ours[2].get<double>();
@@ -162,7 +166,8 @@ engine::Coroutine AutoplayBot::CrossroadTurn() {
         std::string next;
         for (const auto& o : (*cars)["objects"]) {
             std::string path = o.value("path", std::string());
-            if (o.value("active", false) && std::find(started.begin(), started.end(), path) == started.end()) {
+            if (o.value("active", false) &&
+                std::find(started.begin(), started.end(), path) == started.end()) {
                 next = path;
                 break;
             }

@@ -43,23 +43,28 @@ engine::Coroutine AutoplayBot::ClaimAndReport(const StopAction& action) {
         // type): nothing to claim.
         const int type = Facts(action.fineId).type;
         for (int id : before.proven)
-            if (id == action.fineId || (type != 0 && Facts(id).type == type && !action.deliberateSlip)) co_return;
-        if (!BotConsole::Click(kBotStopPanel + action.control)) {
-            report_->Problem("stop window", "cannot tap " + action.control + " to claim " +
-                                                 std::to_string(action.fineId) + ": " + BotConsole::lastError());
-            co_return;
-        }
-    } else if (!BotConsole::Click(kBotStopPanel + action.control)) {
+            if (id == action.fineId || (type != 0 && Facts(id).type == type && !action.deliberateSlip))
+                co_return;
+    }
+    const std::string control = kBotStopPanel + action.control;
+    auto landed = BotConsole::ClickLandsOn(control);
+    if (!landed) {
         report_->Problem("stop window", "cannot tap " + action.control + ": " + BotConsole::lastError());
         co_return;
     }
-    co_await Pause(0.8f);
+    // A control a player cannot tap (another element takes the tap) is the window's fault.
+    if (!BotConsole::Reaches(*landed, control))
+        report_->Problem("stop window", "a tap on " + action.control + " lands on " +
+                                            (landed->empty() ? std::string("the world") : *landed));
+    // Turning the licence over is a card animation; the permit takes taps once it is round.
+    co_await Pause(action.step == StopStep::TurnOver ? 1.2f : 0.8f);
     StopView after = BotReadStop();
     if (action.fineId == 0) co_return;
     std::string answer;
     if (after.Proven(action.fineId))
         answer = "proven";
-    else if (BotConsole::Active("PopupGUI/Windows/NoMoreChecksAds") || BotConsole::Active("PopupGUI/Windows/NoMoreChecks"))
+    else if (BotConsole::Active("PopupGUI/Windows/NoMoreChecksAds") ||
+             BotConsole::Active("PopupGUI/Windows/NoMoreChecks"))
         answer = "no checks left";
     else
         answer = "does not hold";
@@ -73,8 +78,9 @@ engine::Coroutine AutoplayBot::ClaimAndReport(const StopAction& action) {
     if (answer == "proven") report_->Add("claimsProven");
     // A real violation the window refuses, or a wrong claim it accepts, is the game's fault.
     if (answer != "no checks left" && (answer == "proven") == action.deliberateSlip)
-        report_->Problem("claim", "claim " + std::to_string(action.fineId) + " on " + action.control + " answered '" +
-                                      answer + "' for a car with " + nlohmann::ordered_json(before.hidden).dump());
+        report_->Problem("claim", "claim " + std::to_string(action.fineId) + " on " + action.control +
+                                      " answered '" + answer + "' for a car with " +
+                                      nlohmann::ordered_json(before.hidden).dump());
     Progressed();
 }
 
@@ -102,18 +108,22 @@ engine::Coroutine AutoplayBot::InspectStop() {
         for (const char* over : {"Helper", "NoMoreChecksAds", "NoMoreChecks"})
             if (BotConsole::Active(std::string("PopupGUI/Windows/") + over)) co_await AnswerWindow(over);
         switch (action.step) {
-        case StopStep::Claim:
-        case StopStep::Switch:
-        case StopStep::TurnOver: co_await ClaimAndReport(action); break;
-        case StopStep::Tab:
-            if (!BotConsole::Click(kBotStopPanel + action.control))
-                report_->Problem("stop window", "cannot select " + action.control + ": " + BotConsole::lastError());
-            // The breath tester takes a moment to show its reading (and claim 21 with it).
-            co_await Pause(action.tab == 2 ? 2.5f : 0.8f);
-            break;
-        case StopStep::WaitRecord:
-            for (int i = 0; i < 48 && !BotConsole::Active(kBotStopPanel + action.control); ++i) co_await Pause(0.25f);
-            break;
+            case StopStep::Claim:
+            case StopStep::Switch:
+            case StopStep::TurnOver:
+                co_await ClaimAndReport(action);
+                break;
+            case StopStep::Tab:
+                if (!BotConsole::Click(kBotStopPanel + action.control))
+                    report_->Problem("stop window",
+                                     "cannot select " + action.control + ": " + BotConsole::lastError());
+                // The breath tester takes a moment to show its reading (and claim 21 with it).
+                co_await Pause(action.tab == 2 ? 2.5f : 0.8f);
+                break;
+            case StopStep::WaitRecord:
+                for (int i = 0; i < 48 && !BotConsole::Active(kBotStopPanel + action.control); ++i)
+                    co_await Pause(0.25f);
+                break;
         }
     }
     for (const char* over : {"Helper", "NoMoreChecksAds", "NoMoreChecks"})
@@ -136,8 +146,8 @@ engine::Coroutine AutoplayBot::InspectStop() {
 
     const Verdict verdict = StopPlan::Choose(view, facts);
     if (!BotConsole::Click(kBotStopPanel + VerdictControl(verdict))) {
-        report_->Problem("stop window", std::string("cannot give the verdict ") + VerdictName(verdict) + ": " +
-                                            BotConsole::lastError());
+        report_->Problem("stop window", std::string("cannot give the verdict ") + VerdictName(verdict) +
+                                            ": " + BotConsole::lastError());
         co_await Pause(1);
         co_return;
     }

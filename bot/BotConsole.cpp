@@ -49,6 +49,18 @@ bool BotConsole::Click(const std::string& uiPath) {
     return Try("click " + Word(uiPath)).has_value();
 }
 
+std::optional<std::string> BotConsole::ClickLandsOn(const std::string& uiPath) {
+    auto answer = Try("click " + Word(uiPath));
+    if (!answer) return std::nullopt;
+    const auto& hit = (*answer)["hit"];
+    return hit.is_string() ? hit.get<std::string>() : std::string();
+}
+
+bool BotConsole::Reaches(const std::string& hit, const std::string& uiPath) {
+    return hit == uiPath || (hit.size() > uiPath.size() && hit.compare(0, uiPath.size(), uiPath) == 0 &&
+                             hit[uiPath.size()] == '/');
+}
+
 std::string BotConsole::Shown(const std::string& uiPath) {
     auto answer = Try("ui " + Word(uiPath));
     if (!answer) return "";

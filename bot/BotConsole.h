@@ -25,6 +25,11 @@ public:
     static bool Active(const std::string& path);
     // Taps the centre of an interface element (the `click` command); false when it is not on screen.
     static bool Click(const std::string& uiPath);
+    // The same tap; what it lands on (the front-most element that takes hits there, "" for the
+    // world), or nullopt when the element is not on screen.
+    static std::optional<std::string> ClickLandsOn(const std::string& uiPath);
+    // Whether a tap that landed on `hit` reaches the element `uiPath` (it or one of its parts).
+    static bool Reaches(const std::string& hit, const std::string& uiPath);
     // The text a player reads on an interface element, or "" when it is not shown.
     static std::string Shown(const std::string& uiPath);
     // A field or operation result read with `get`; null when it cannot be read.

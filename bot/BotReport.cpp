@@ -11,8 +11,10 @@ namespace bot {
 BotReport::BotReport(std::ostream& out) : out_(out) {}
 
 void BotReport::Event(const std::string& name, nlohmann::ordered_json fields) {
-    nlohmann::ordered_json line = {{"event", name}, {"shift", shift_},
-                                   {"t", static_cast<double>(static_cast<long long>(engine::Time::time * 100)) / 100}};
+    nlohmann::ordered_json line = {
+        {"event", name},
+        {"shift", shift_},
+        {"t", static_cast<double>(static_cast<long long>(engine::Time::time * 100)) / 100}};
     for (auto& [key, value] : fields.items()) line[key] = value;
     out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     out_.flush();
@@ -35,7 +37,8 @@ void BotReport::Add(const std::string& counter, long long amount) {
 }
 
 void BotReport::Summary(int shiftsPlayed, int shiftsAsked) {
-    nlohmann::ordered_json fields = {{"ok", ok()}, {"shiftsPlayed", shiftsPlayed}, {"shiftsAsked", shiftsAsked}};
+    nlohmann::ordered_json fields = {
+        {"ok", ok()}, {"shiftsPlayed", shiftsPlayed}, {"shiftsAsked", shiftsAsked}};
     for (auto& [key, value] : totals_.items()) fields[key] = value;
     fields["problems"] = problems_;
     fields["unavailable"] = unavailable_;

@@ -20,16 +20,56 @@ enum class StopPlace { Licence, Picture, Documents, Taxi, Cargo, Permit, Insuran
 
 StopPlace PlaceOf(int id) {
     switch (id) {
-    case 1: case 2: case 3: case 15: case 16: case 17: return StopPlace::Licence;
-    case 42: case 55: return StopPlace::Picture;
-    case 4: case 5: case 6: case 7: return StopPlace::Documents;
-    case 56: case 57: case 58: case 59: case 65: return StopPlace::Taxi;
-    case 60: case 61: case 62: case 63: case 64: return StopPlace::Cargo;
-    case 66: case 67: case 68: case 69: return StopPlace::Permit;
-    case 40: case 8: case 9: case 10: case 11: case 12: case 13: case 14: return StopPlace::Insurance;
-    case 21: return StopPlace::Breath;
-    case 18: case 19: case 20: case 43: return StopPlace::Database;
-    default: return StopPlace::None;
+        case 1:
+        case 2:
+        case 3:
+        case 15:
+        case 16:
+        case 17:
+            return StopPlace::Licence;
+        case 42:
+        case 55:
+            return StopPlace::Picture;
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            return StopPlace::Documents;
+        case 56:
+        case 57:
+        case 58:
+        case 59:
+        case 65:
+            return StopPlace::Taxi;
+        case 60:
+        case 61:
+        case 62:
+        case 63:
+        case 64:
+            return StopPlace::Cargo;
+        case 66:
+        case 67:
+        case 68:
+        case 69:
+            return StopPlace::Permit;
+        case 40:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+            return StopPlace::Insurance;
+        case 21:
+            return StopPlace::Breath;
+        case 18:
+        case 19:
+        case 20:
+        case 43:
+            return StopPlace::Database;
+        default:
+            return StopPlace::None;
     }
 }
 
@@ -70,24 +110,31 @@ bool StopView::ShowsCard(const std::string& card) const {
 
 const char* VerdictName(Verdict v) {
     switch (v) {
-    case Verdict::Fine: return "fine";
-    case Verdict::Arrest: return "arrest";
-    default: return "release";
+        case Verdict::Fine:
+            return "fine";
+        case Verdict::Arrest:
+            return "arrest";
+        default:
+            return "release";
     }
 }
 
 const char* VerdictControl(Verdict v) {
     switch (v) {
-    case Verdict::Fine: return "Fine";
-    case Verdict::Arrest: return "Arrest";
-    default: return "Release";
+        case Verdict::Fine:
+            return "Fine";
+        case Verdict::Arrest:
+            return "Arrest";
+        default:
+            return "Release";
     }
 }
 
 std::string StopPlan::ClaimControl(int id, bool foreign) {
-    const std::string licence = foreign ? "LicenceHolder/Cards/ForeignLicence/" : "LicenceHolder/Cards/Licence/";
-    static const std::map<int, std::string> kFields = {
-        {1, "Sex"}, {2, "Valid"}, {3, "Categories"}, {15, "Name"}, {16, "Number"}, {17, "Photo"}};
+    const std::string licence =
+        foreign ? "LicenceHolder/Cards/ForeignLicence/" : "LicenceHolder/Cards/Licence/";
+    static const std::map<int, std::string> kFields = {{1, "Sex"},   {2, "Valid"},   {3, "Categories"},
+                                                       {15, "Name"}, {16, "Number"}, {17, "Photo"}};
     if (auto f = kFields.find(id); f != kFields.end()) return licence + f->second;
     static const std::map<int, std::string> kControls = {
         {42, "CarPicture"},
