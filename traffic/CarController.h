@@ -129,6 +129,10 @@ public:
     void ShowViolation();
     void FindTrashCanAndDistanceToStop();
     void DropOffAPassenger();
+    // The passenger of a drop-off gets out onto the pavement to the car's right.
+    void LetThePassengerOut();
+    // The car drives into a stop line: at red it stops there, or (a few) runs the red light.
+    void MeetStopLine(engine::GameObject* line);
     void DropCigaretteIntoTrashCan();
     void TurnAround(engine::GameObject* turnAroundZoneBlock);
     void ShakeCar();

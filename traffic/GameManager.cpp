@@ -20,6 +20,7 @@
 #include "services/SimpleAudioManager.h"
 #include "traffic/CarSpawner.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/lights/TrafficLigthSwitcher.h"
 #include "ui/BarController.h"
 #include "ui/PopupGUI.h"
 
@@ -150,6 +151,8 @@ void GameManager::HandleTap(engine::GameObject* tapped) {
     // is its controller's; the tap always sounds.
     PlaySound(sound);
     engine::Log::Write("GameManager: tapped " + tapped->tag + " " + tapped->Path());
+    if (tapped->tag == traffic::kTrafficLightSwitcherTag)
+        if (auto* switcher = tapped->GetComponent<TrafficLigthSwitcher>()) switcher->Switch();
 }
 
 void GameManager::Update() {
