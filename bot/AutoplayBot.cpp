@@ -287,8 +287,10 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         co_return;
     }
     if (which == "ChaseWreakage" || which == "ChaseViolatorEscaped") {
+        const int money = Profile().value("money", 0);
         report_->Event("chase_end", {{"outcome", which == "ChaseWreakage" ? "wrecked" : "escaped"},
-                                     {"money", Profile().value("money", 0)}});
+                                     {"money", money},
+                                     {"moneyChange", money - chaseMoney_}});
         report_->Add(which == "ChaseWreakage" ? "chasesWrecked" : "chasesEscaped");
         BotConsole::Click(window + "/Panel/Close") || BotConsole::Click(window + "/Panel/OK");
         Progressed();

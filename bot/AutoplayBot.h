@@ -83,7 +83,9 @@ private:
     int unansweredTaps_ = 0;
     double lastViolatorSeen_ = 0;
     std::string lastTapped_;
-    double profileSince_ = -1;  // when the profile screen was last entered
+    double profileSince_ = -1;
+    int chaseMoney_ = 0;  // the savings when the chase began (a shot at the wrong car costs money)  // when
+                          // the profile screen was last entered
 };
 
 }  // namespace bot

@@ -135,7 +135,9 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
     }
     for (const char* key : {"up", "left", "right", "space"}) BotConsole::Try(std::string("release ") + key);
     if (BotConsole::Active(kBotStopWindowPath)) {
-        report_->Event("chase_end", {{"outcome", "caught"}, {"money", Profile().value("money", 0)}});
+        const int money = Profile().value("money", 0);
+        report_->Event("chase_end",
+                       {{"outcome", "caught"}, {"money", money}, {"moneyChange", money - chaseMoney_}});
         report_->Add("chasesCaught");
     }
     Progressed();
