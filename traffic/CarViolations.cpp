@@ -58,10 +58,12 @@ int CarController::SpeedingFineFor(float excessKmh) {
 void CarController::AddViolation(int fineID, bool isHidden) {
     if (isHidden) {
         hiddenViolations.push_back(fineID);
+        ShareListsWithBlackboard();
         return;
     }
     violations.push_back(fineID);
     SetSpecificFine(fineID);
+    ShareListsWithBlackboard();
 }
 
 void CarController::SetSpecificFine(int fineID) {
@@ -138,6 +140,7 @@ void CarController::DrunkMaster() {
 void CarController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* zone = other.gameObject();
     if (!zone) return;
+    if (HitByProjectile(other)) return;
     const std::string& tag = zone->tag;
     // A car that pulls over still obeys a red stop line; a parked one no longer meets any.
     if (tag == traffic::kTrafficLightTag) {
