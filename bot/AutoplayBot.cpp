@@ -218,9 +218,8 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
     }
     if (which == "Helper") {
         report_->Event("tutorial_hint", {{"text", BotShownBelow(window, "Description")}});
-        BotConsole::Click(window + "/Panel/OK");
+        co_await Dismiss(window, "/Panel/OK");
         Progressed();
-        co_await Pause(1.5f);
         co_return;
     }
     if (which == "LevelUpPopup" || which == "RankUpPopup" || which == "RankDownPopup") {
@@ -235,15 +234,13 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
             report_->Event(which == "RankUpPopup" ? "rank_up" : "rank_down",
                            {{"rank", profile.value("rank", std::string())}});
         }
-        BotConsole::Click(window + "/Panel/OK");
+        co_await Dismiss(window, "/Panel/OK");
         Progressed();
-        co_await Pause(1.5f);
         co_return;
     }
     if (which == "NoMoreChecksAds" || which == "NoMoreChecks") {
         report_->Event("no_checks_left");
-        BotConsole::Click(window + "/Panel/Close");
-        co_await Pause(1.5f);
+        co_await Dismiss(window, "/Panel/Close");
         co_return;
     }
     if (which == "IssuesMissed") {
@@ -251,9 +248,8 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         report_->Event("stop_summary",
                        {{"total", total}, {"stopsLeft", BotConsole::Get("G.O.PlayerData.stops")}});
         report_->Add("stopSummaries");
-        BotConsole::Click(window + "/Panel/Continue");
+        co_await Dismiss(window, "/Panel/Continue");
         Progressed();
-        co_await Pause(2);
         co_return;
     }
     if (which == "DayIsOver" || which == "TrafficModeOver") {
@@ -276,10 +272,9 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         fields["money"] = Profile().value("money", 0);
         report_->Event("shift_end", fields);
         report_->Add("moneyPaid", paid);
-        BotConsole::Click(window + "/Panel/Continue");
         ++shiftsPlayed_;
+        co_await Dismiss(window, "/Panel/Continue");
         Progressed();
-        co_await Pause(3);
         co_return;
     }
     if (which == "CarStopPopup") {
@@ -292,19 +287,33 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
                                      {"money", money},
                                      {"moneyChange", money - chaseMoney_}});
         report_->Add(which == "ChaseWreakage" ? "chasesWrecked" : "chasesEscaped");
-        BotConsole::Click(window + "/Panel/Close") || BotConsole::Click(window + "/Panel/OK");
+        co_await Dismiss(window, BotConsole::Active(window + "/Panel/Close") ? "/Panel/Close" : "/Panel/OK");
         Progressed();
-        co_await Pause(2);
         co_return;
     }
     if (which == "Shop" || which == "SettingsWindow" || which == "SpeedZoneLimit" ||
         which == "ExitPatrolMode") {
         // Not opened by the bot's plan (the shop is handled where it is opened): close it.
-        BotConsole::Click(window + "/Panel/Close") || BotConsole::Click(window + "/Panel/Header/Close");
-        co_await Pause(1.5f);
+        co_await Dismiss(
+            window, BotConsole::Active(window + "/Panel/Close") ? "/Panel/Close" : "/Panel/Header/Close");
         co_return;
     }
     co_await Pause(0.5f);
+}
+
+engine::Coroutine AutoplayBot::Dismiss(const std::string& window, const std::string& control) {
+    // A window takes taps once it has come in; it stays a second after it hides.
+    co_await Pause(0.4f);
+    for (int attempt = 0; attempt < 2 && BotConsole::Active(window); ++attempt) {
+        if (!BotConsole::Click(window + control)) {
+            report_->Problem("window", "cannot tap " + window + control + ": " + BotConsole::lastError());
+            co_await Pause(1);
+            co_return;
+        }
+        for (int i = 0; i < 16 && BotConsole::Active(window); ++i) co_await Pause(0.25f);
+    }
+    if (BotConsole::Active(window))
+        report_->Problem("window", window + " stays open after a tap on " + control);
 }
 
 engine::Coroutine AutoplayBot::HubTurn() {

@@ -57,6 +57,10 @@ private:
     engine::Coroutine ChaseTurn();
     engine::Coroutine CrossroadTurn();
     engine::Coroutine Pause(float seconds);
+    // Taps `control` (below `window`) and waits until the window has gone.
+    engine::Coroutine Dismiss(const std::string& window, const std::string& control);
+    // A car fled and no chase came: leaves the road through the top bar's menu if it can.
+    engine::Coroutine GiveUpRoad(const std::string& leg, const std::string& why);
     engine::Coroutine ClaimAndReport(const StopAction& action);
 
     Place Where(std::string& sceneName) const;

@@ -55,9 +55,10 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
     }
     if (!best) co_return;
     const std::string path = (*best)["path"].get<std::string>();
-    auto tap = BotConsole::Try("tap-object " + BotConsole::Word(path));
-    // Only a tap that reaches the car (nothing in the way) is made.
-    if (!tap || (*tap)["hit"] != path) co_return;
+    // Only a tap that reaches the car (no other car nor the interface in the way) is made.
+    auto aim = BotConsole::Try("aim-object " + BotConsole::Word(path));
+    if (!aim || (*aim)["hit"] != path || !(*aim)["ui"].is_null()) co_return;
+    BotConsole::Try("tap-object " + BotConsole::Word(path));
     lastViolatorSeen_ = NowSeconds();
     report_->Event("car_tapped", {{"car", path},
                                   {"prefab", (*best).value("prefab", std::string())},
@@ -74,26 +75,50 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
             unansweredTaps_ = 0;
             co_return;
         }
+        std::string stop;
         for (const auto& car : BotCars())
-            if (car.value("path", std::string()) == path) {
-                const std::string state = car.value("state", std::string());
-                if (state == "parking" || state == "parked" || state == "fleeing" ||
-                    car.value("pursued", false)) {
-                    unansweredTaps_ = 0;
-                    report_->Event(
-                        state == "fleeing" || car.value("pursued", false) ? "car_fled" : "car_pulls_over",
-                        {{"car", path}});
-                    if (state == "fleeing" || car.value("pursued", false)) report_->Add("carsFled");
-                    co_return;
-                }
+            if (car.value("path", std::string()) == path) stop = car.value("stop", std::string());
+        if (stop == "parking" || stop == "parked") {
+            unansweredTaps_ = 0;
+            report_->Event("car_pulls_over", {{"car", path}});
+            co_return;
+        }
+        if (stop == "fleeing" || stop == "pursued") {
+            unansweredTaps_ = 0;
+            report_->Event("car_fled", {{"car", path}});
+            report_->Add("carsFled");
+            Progressed();
+            // The patrol car follows it to the road's end, where the chase scene loads.
+            for (int j = 0; j < 360 && Where(scene) == Place::Patrol; ++j) {
+                std::string window;
+                if (WindowOpen(window)) co_await AnswerWindow(window);
+                co_await Pause(0.25f);
             }
+            if (Where(scene) == Place::Patrol)
+                co_await GiveUpRoad("chase",
+                                    "a fleeing car was followed, but no chase scene followed on " + scene);
+            co_return;
+        }
         std::string window;
         if (WindowOpen(window)) co_return;
     }
-    if (++unansweredTaps_ >= kBotTapsBeforeGivingUp) {
-        report_->Unavailable("patrol stops", "a tapped car neither pulls over nor flees on " + scene);
-        Finish();
+    if (++unansweredTaps_ >= kBotTapsBeforeGivingUp)
+        co_await GiveUpRoad("patrol stops", "a tapped car neither pulls over nor flees on " + scene);
+}
+
+engine::Coroutine AutoplayBot::GiveUpRoad(const std::string& leg, const std::string& why) {
+    report_->Unavailable(leg, why);
+    // The top bar's menu offers to leave the patrol; without it the run cannot go on.
+    if (BotConsole::Click("MainGUI/PatrolBar/MenuButton")) {
+        co_await Pause(1);
+        for (const char* leave : {"Panel/Leave", "Panel/Exit", "Panel/OK"})
+            if (BotConsole::Click(std::string("PopupGUI/Windows/ExitPatrolMode/") + leave)) {
+                co_await Pause(3);
+                co_return;
+            }
     }
+    report_->Event("stuck", {{"leg", leg}, {"why", "the road offers no way back to the profile screen"}});
+    Finish();
 }
 
 engine::Coroutine AutoplayBot::ChaseTurn() {
@@ -112,7 +137,7 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
         const nlohmann::ordered_json* violator = nullptr;
         auto cars = BotCars();
         for (const auto& car : cars)
-            if (car.value("violator", false)) violator = &car;
+            if (car.value("stop", std::string()) == "pursued") violator = &car;
         auto police = BotConsole::Try("find tag:\"Police Car\"");
         if (!violator || !police || (*police)["objects"].empty()) continue;
         auto ours =
@@ -176,11 +201,12 @@ engine::Coroutine AutoplayBot::CrossroadTurn() {
         }
         if (next.empty()) continue;
         const int passedBefore = BotConsole::GetInt(manager + "carsPassed");
-        auto tap = BotConsole::Try("tap-object " + BotConsole::Word(next));
-        if (!tap || (*tap)["hit"] != next) {
+        auto aim = BotConsole::Try("aim-object " + BotConsole::Word(next));
+        if (!aim || (*aim)["hit"] != next || !(*aim)["ui"].is_null()) {
             started.push_back(next);  // not reachable by a tap; try the others
             continue;
         }
+        BotConsole::Try("tap-object " + BotConsole::Word(next));
         started.push_back(next);
         report_->Event("crossroad_car_started", {{"car", next}});
         Progressed();
