@@ -124,11 +124,13 @@ TEST_F(AutoplayRun, PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing) {
     ASSERT_FALSE(run_->summary.is_null()) << "no summary line";
     EXPECT_TRUE(run_->summary.value("ok", false)) << run_->summary.dump();
     EXPECT_EQ(run_->summary["problems"], json::array()) << run_->summary.dump();
-    EXPECT_EQ(run_->log.find("ERROR:"), std::string::npos) << run_->log.substr(run_->log.find("ERROR:"), 400);
     if (!run_->summary["unavailable"].empty()) {
+        // The missing part logs its own error (a scene that is not there yet, say).
         EXPECT_EQ(run_->status, 1);
         GTEST_SKIP() << "the game does not offer yet: " << run_->summary["unavailable"].dump();
     }
+    const size_t error = run_->log.find("ERROR:");
+    EXPECT_EQ(error, std::string::npos) << run_->log.substr(error == std::string::npos ? 0 : error, 400);
     EXPECT_EQ(run_->status, 0);
     EXPECT_EQ(run_->summary.value("shiftsPlayed", 0), 5);
     // The seeded run covers a patrol shift with stops, a chase, a crossroad shift and a level-up.
