@@ -9,7 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzzsupport::Text(data, size);
-    (void)engine::Console::Split(text);
+    try {
+        (void)engine::Console::Split(text);
+    } catch (const engine::ConsoleError&) {
+        // An unterminated quote is refused with a message.
+    }
 
     std::vector<std::string> words{"roadwatch"};
     size_t at = 0;
