@@ -4,8 +4,24 @@
 #include <sqlite3.h>
 
 #include "data/DataManager.h"
+#include "data/LocalizationManager.h"
+#include "foundation/Global.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/notifications/notification_banner.h"
+
+namespace {
+
+// Tells the player, across the top of the screen, that the game plays on without saving.
+void ShowStorageTroubleBanner() {
+    if (!G::O || !G::O->L10n) return;
+    engine::LocalNotification notice;
+    notice.title = G::O->L10n->GetText("push_title");
+    notice.text = G::O->L10n->GetText("progress_not_saved");
+    engine::NotificationBanner::Show(notice);
+}
+
+}  // namespace
 
 bool DataManager::Persist(WriteFn write) {
     if (!unsaved_.empty() && !FlushUnsaved()) {
@@ -50,6 +66,7 @@ void DataManager::ReportTrouble(const std::string& reason) {
     engine::Log::Warning("PROGRESS: " + (connection_ ? connection_->Path() : std::string("the database")) +
                          " cannot be written (" + reason +
                          "); the game plays on and keeps every change until it can be saved");
+    ShowStorageTroubleBanner();
 }
 
 bool DataManager::FlushUnsaved() {

@@ -77,7 +77,7 @@ protected:
             breakIt = [this] { ASSERT_TRUE(tiny->Fill()); };
             mend = [this] { tiny->Free(); };
         } else {
-            user = std::make_unique<storagetest::OrdinaryUser>(tmp.Path());
+            user = std::make_unique<storagetest::OrdinaryUser>(std::initializer_list<std::string>{tmp.Path()});
             std::filesystem::create_directories(folder);
             breakIt = [this] { storagetest::SetReadOnly(folder, true); };
             mend = [this] { storagetest::SetReadOnly(folder, false); };

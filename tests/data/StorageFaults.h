@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -73,11 +74,12 @@ private:
 class OrdinaryUser {
 public:
     static constexpr uid_t kNobody = 65534;
-    // `folder` is handed to the user first.
-    explicit OrdinaryUser(const std::string& folder) {
+    // The folders are handed to the user first (a folder and the ones it lies in).
+    explicit OrdinaryUser(std::initializer_list<std::string> folders) {
         if (::geteuid() != 0) return;
-        if (::chown(folder.c_str(), kNobody, kNobody) == 0 && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0)
-            switched_ = true;
+        for (const std::string& folder : folders)
+            if (::chown(folder.c_str(), kNobody, kNobody) != 0) return;
+        if (::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0) switched_ = true;
     }
     ~OrdinaryUser() {
         if (switched_) {
