@@ -6,6 +6,7 @@
 
 #include "data/DatabaseFile.h"
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/reflection.h"
 
@@ -14,7 +15,15 @@ using data::SqlValue;
 using data::Statement;
 
 DataManager::DataManager() = default;
-DataManager::~DataManager() = default;
+
+DataManager::~DataManager() {
+    // A last try for the changes the storage refused; what still cannot be written is named.
+    if (unsaved_.empty() || !connection_) return;
+    batchDepth_ = 0;
+    if (!FlushUnsaved())
+        engine::Log::Error("PROGRESS: " + std::to_string(unsaved_.size()) + " changes to " + connection_->Path() +
+                           " could not be saved before the game ended");
+}
 
 std::string DataManager::ShippedPath() const {
     return engine::Paths::BuiltContent() + "/data/" + shippedFileName;

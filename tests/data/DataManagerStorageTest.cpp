@@ -193,6 +193,17 @@ TEST_P(DataManagerStorage, ABatchCutOffByTheStorageKeepsAllItsChanges) {
     EXPECT_EQ(disk.Int("SELECT count(*) FROM stats"), 1);
 }
 
+TEST_P(DataManagerStorage, ChangesStillRefusedWhenTheGameEndsAreNamedAndTheFileStaysWhole) {
+    manager = datatest::Open(path, StorageProgressOptions());
+    manager->SetVariable("money", 12);
+    breakIt();
+    manager->SetVariable("money", 13);
+    manager.reset();
+    EXPECT_TRUE(StorageLogHas("1 changes to " + path + " could not be saved before the game ended"));
+    mend();
+    EXPECT_EQ(datatest::Open(path, StorageProgressOptions())->GetVariable("money").AsInt(), 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, DataManagerStorage, ::testing::Values("disk full", "read-only folder"),
                          [](const auto& info) {
                              return std::string(info.param) == "disk full" ? "DiskFull" : "ReadOnlyFolder";
