@@ -75,6 +75,10 @@ bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine
 
 void CarController::Update() {
     if (GameManager::gamePaused || GameManager::chaseEnded || turnAround || carIsParked) return;
+    if (isCrossroadsMode) {  // its own frame: CarCrossroad.cpp
+        UpdateCrossroad();
+        return;
+    }
     MoveCar();
     speedInKMH = finalSpeed * SpeedModifier();
     UpdateBrakeLights();
@@ -203,7 +207,7 @@ void CarController::CheckForCarAhead() {
 }
 
 int CarController::CheckLineForOvertaking() {
-    if (GameManager::chaseStarting) return 0;
+    if (GameManager::chaseStarting || isCarParking) return 0;  // a car pulling over keeps to its way
     if (chaseMode && !chaseModeViolator()) return 0;
     engine::Transform* t = transform();
     Vec3 origin, f, r;
