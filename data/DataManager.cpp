@@ -21,8 +21,8 @@ DataManager::~DataManager() {
     if (unsaved_.empty() || !connection_) return;
     batchDepth_ = 0;
     if (!FlushUnsaved())
-        engine::Log::Error("PROGRESS: " + std::to_string(unsaved_.size()) + " changes to " + connection_->Path() +
-                           " could not be saved before the game ended");
+        engine::Log::Error("PROGRESS: " + std::to_string(unsaved_.size()) + " changes to " +
+                           connection_->Path() + " could not be saved before the game ended");
 }
 
 std::string DataManager::ShippedPath() const {
@@ -163,7 +163,8 @@ int DataManager::LastID(const RecordTypeInfo& type) {
         for (auto& row : *cached) last = std::max(last, row->id);
     }
     // Rows kept in memory while the storage refuses writes hold their ids already.
-    if (auto it = unsavedLastIds_.find(type.name); it != unsavedLastIds_.end()) last = std::max(last, it->second);
+    if (auto it = unsavedLastIds_.find(type.name); it != unsavedLastIds_.end())
+        last = std::max(last, it->second);
     return last;
 }
 

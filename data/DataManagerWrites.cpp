@@ -104,7 +104,8 @@ bool DataManager::FlushUnsaved() {
     unsavedLastIds_.clear();
     if (troubleReported_ && batchDepth_ == 0) {
         troubleReported_ = false;
-        engine::Log::Write("PROGRESS: saved again (" + std::to_string(count) + " changes kept in memory written)");
+        engine::Log::Write("PROGRESS: saved again (" + std::to_string(count) +
+                           " changes kept in memory written)");
     }
     return true;
 }

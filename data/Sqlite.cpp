@@ -146,7 +146,8 @@ void SqliteConnection::Execute(const std::string& sql) {
 }
 
 void SqliteConnection::Fail(const std::string& context) const {
-    throw SqliteError(std::string(sqlite3_errmsg(db_)) + " (in: " + context + ")", sqlite3_extended_errcode(db_));
+    throw SqliteError(std::string(sqlite3_errmsg(db_)) + " (in: " + context + ")",
+                      sqlite3_extended_errcode(db_));
 }
 
 void SqliteConnection::SetStatementObserver(StatementObserver observer) {

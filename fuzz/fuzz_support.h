@@ -17,7 +17,9 @@ inline std::string Text(const uint8_t* data, size_t size) {
 // A folder made once per process (in memory where the system offers it), removed at exit.
 inline const std::string& ScratchFolder() {
     static const std::string folder = [] {
-        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string base = std::filesystem::exists("/dev/shm")
+                               ? "/dev/shm"
+                               : std::filesystem::temp_directory_path().string();
         std::string pattern = base + "/rw-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) abort();
         std::string made = pattern;
@@ -36,7 +38,8 @@ inline const std::string& ScratchFolder() {
 // Empties `folder` (files left by the previous input).
 inline void Empty(const std::string& folder) {
     std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(entry.path(), ec);
+    for (auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 }  // namespace fuzzsupport

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     fuzzsupport::Empty(folder);
     {
-        std::ofstream out(folder + "/" + engine::LocalNotifications::kFileName, std::ios::binary | std::ios::trunc);
+        std::ofstream out(folder + "/" + engine::LocalNotifications::kFileName,
+                          std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     engine::LocalNotifications::Unload();

@@ -57,8 +57,8 @@ class SceneFileNestingScope {
 public:
     SceneFileNestingScope(const std::string& fileName) {
         if (sceneFileNesting.depth >= SceneFiles::kMaxNesting)
-            throw SceneFileError(fileName + ": objects nest deeper than " + std::to_string(SceneFiles::kMaxNesting) +
-                                 " levels");
+            throw SceneFileError(fileName + ": objects nest deeper than " +
+                                 std::to_string(SceneFiles::kMaxNesting) + " levels");
         ++sceneFileNesting.depth;
     }
     ~SceneFileNestingScope() { --sceneFileNesting.depth; }
@@ -72,7 +72,8 @@ public:
         auto& chain = sceneFileNesting.templates;
         if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
             std::string loop;
-            for (auto it = std::find(chain.begin(), chain.end(), path); it != chain.end(); ++it) loop += *it + " -> ";
+            for (auto it = std::find(chain.begin(), chain.end(), path); it != chain.end(); ++it)
+                loop += *it + " -> ";
             throw SceneFileError(fileName + ": template '" + path + "' places itself (" + loop + path + ")");
         }
         chain.push_back(path);

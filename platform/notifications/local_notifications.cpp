@@ -198,7 +198,8 @@ void Save(NotificationState& s) {
     s.retryAt = Time::unscaledTime + LocalNotifications::kRetrySeconds;
     if (s.unsaved) return;  // said already
     s.unsaved = true;
-    Log::Error("NOTIFICATIONS: " + failure + "; the notifications are kept in memory and written when the disk takes them");
+    Log::Error("NOTIFICATIONS: " + failure +
+               "; the notifications are kept in memory and written when the disk takes them");
 }
 
 void Ready() {

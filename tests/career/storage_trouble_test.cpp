@@ -17,7 +17,8 @@ namespace {
 int ProgressTroubleLines() {
     int n = 0;
     for (const std::string& line : engine::Log::Recent(5000))
-        n += line.find("PROGRESS:") != std::string::npos && line.find("cannot be written") != std::string::npos;
+        n += line.find("PROGRESS:") != std::string::npos &&
+             line.find("cannot be written") != std::string::npos;
     return n;
 }
 
@@ -86,7 +87,8 @@ TEST_P(StorageTrouble, TheGameSaysSoOncePlaysOnAndSavesWhenTheDiskIsBack) {
     coretest::RunFrames(2);
     ASSERT_TRUE(G::O->L10n);
     ASSERT_NE(engine::NotificationBanner::Current(), nullptr);
-    EXPECT_EQ(engine::NotificationBanner::Current()->showing().text, G::O->L10n->GetText("progress_not_saved"));
+    EXPECT_EQ(engine::NotificationBanner::Current()->showing().text,
+              G::O->L10n->GetText("progress_not_saved"));
     profile.changeAmmo(1);
     profile.UpdateStats(4, 2, 250);
     profile.changeMoney(-30);

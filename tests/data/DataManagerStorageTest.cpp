@@ -38,7 +38,9 @@ bool StorageLogHas(const std::string& text) {
 int StorageTroubleLines() {
     int n = 0;
     for (const std::string& line : engine::Log::Recent(2000))
-        if (line.find("PROGRESS:") != std::string::npos && line.find("cannot be written") != std::string::npos) ++n;
+        if (line.find("PROGRESS:") != std::string::npos &&
+            line.find("cannot be written") != std::string::npos)
+            ++n;
     return n;
 }
 
@@ -77,7 +79,8 @@ protected:
             breakIt = [this] { ASSERT_TRUE(tiny->Fill()); };
             mend = [this] { tiny->Free(); };
         } else {
-            user = std::make_unique<storagetest::OrdinaryUser>(std::initializer_list<std::string>{tmp.Path()});
+            user =
+                std::make_unique<storagetest::OrdinaryUser>(std::initializer_list<std::string>{tmp.Path()});
             std::filesystem::create_directories(folder);
             breakIt = [this] { storagetest::SetReadOnly(folder, true); };
             mend = [this] { storagetest::SetReadOnly(folder, false); };

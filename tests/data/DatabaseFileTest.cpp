@@ -158,6 +158,7 @@ TEST_F(WorkingCopies, AReadOnlyDatabaseWhoseCopyCannotBeMadeIsReadFromTheShipped
     EXPECT_TRUE(said);
 
     auto metrics = Metrics();
-    EXPECT_NE(MessageOf<DataManagerException>([&] { metrics->Awake(); }).find("Cannot copy"), std::string::npos);
+    EXPECT_NE(MessageOf<DataManagerException>([&] { metrics->Awake(); }).find("Cannot copy"),
+              std::string::npos);
     storagetest::SetReadOnly(persistent, false);
 }

@@ -387,9 +387,12 @@ TEST_P(BadScenes, GiveAClearErrorAndLeaveTheLoadedScenesAlone) {
     const BadFile c = GetParam();
     WriteScene("Keep", R"({"objects": [{"name": "Kept", "components": [{"type": "SceneLink"}]}]})");
     WriteTemplate("Props/Lamp", kLamp);
-    WriteTemplate("Props/Loop", R"({"objects": [{"name": "Loop", "children": [{"template": "Props/Loop"}]}]})");
-    WriteTemplate("Props/PingA", R"({"objects": [{"name": "A", "children": [{"template": "Props/PingB"}]}]})");
-    WriteTemplate("Props/PingB", R"({"objects": [{"name": "B", "children": [{"template": "Props/PingA"}]}]})");
+    WriteTemplate("Props/Loop",
+                  R"({"objects": [{"name": "Loop", "children": [{"template": "Props/Loop"}]}]})");
+    WriteTemplate("Props/PingA",
+                  R"({"objects": [{"name": "A", "children": [{"template": "Props/PingB"}]}]})");
+    WriteTemplate("Props/PingB",
+                  R"({"objects": [{"name": "B", "children": [{"template": "Props/PingA"}]}]})");
     ASSERT_NE(SceneManager::LoadSceneNow("Keep"), nullptr);
     Ref<GameObject> kept(World::Current().Find("Kept"));
     WriteScene("Bad", c.text);
@@ -443,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"templates placing each other",
                 R"({"objects": [{"name": "Built"}, {"template": "Props/PingA"}]})",
                 "(Props/PingA -> Props/PingB -> Props/PingA)"},
-        BadFile{"objects nested without end", DeeplyNestedScene(100000), "objects nest deeper than 200 levels"}),
+        BadFile{"objects nested without end", DeeplyNestedScene(100000),
+                "objects nest deeper than 200 levels"}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string n = info.param.what;
         for (char& ch : n)

@@ -227,7 +227,8 @@ TEST_F(LocalNotificationsTest, AFullDiskKeepsTheLastFileAndWritesAgainWhenThereI
     EXPECT_FALSE(fs::exists(File().string() + ".tmp"));
     EXPECT_EQ(LocalNotifications::Pending().size(), 3u);
     int said = 0;
-    for (auto& line : engine::Log::Recent(500)) said += line.find("NOTIFICATIONS: cannot") != std::string::npos;
+    for (auto& line : engine::Log::Recent(500))
+        said += line.find("NOTIFICATIONS: cannot") != std::string::npos;
     EXPECT_EQ(said, 1);
 
     disk.Free();
