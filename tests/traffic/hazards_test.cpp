@@ -188,7 +188,9 @@ TEST_F(HazardTest, OnlyTheLightKindsSkidOnOilAndBlowUpStillSliding) {
             continue;
         }
         ASSERT_NE(skid, nullptr) << "type " << type << " skids";
+        float carZ = car->transform()->position().z;
         Run(1.0f / 60);
+        EXPECT_NEAR(car->transform()->position().z, carZ, 0.5f) << "it turns round where it is";
         EXPECT_EQ(car->transform()->parent(), skid->transform());
         EXPECT_TRUE(car->carIsParked);
         EXPECT_EQ(car->GetComponent<BoxCollider>(), nullptr) << "out of traffic";
