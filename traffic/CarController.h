@@ -15,6 +15,7 @@ class GameManager;
 
 namespace engine {
 struct RaycastHit;
+struct Collision;
 class Rigidbody;
 class Outline;
 class Text;
@@ -150,6 +151,34 @@ public:
     // The speed fine for a measured excess over the base speed (0: none).
     static int SpeedingFineFor(float excessKmh);
 
+    // ---- Stopping and pursuit (CarStopping.cpp) ----------------------------------------
+    // The player tapped the car: it pulls over or flees.
+    void ParkCar();
+    // Starts pulling over to the roadside on the car's right.
+    void CarParking();
+    // The lane to the right is free of cars.
+    bool CheckLineForParking();
+    // Blinks the outline for 0.3 s (the radar measured the car).
+    void BlinkCar();
+    void CarBlinking(float duration);
+    void SetViolatorSpeed(float newSpeedInKMH);
+    void SetTutorialHandOnOff(bool enabled);
+    void ShowTutorial();
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    // A projectile of the chase hit the car (a trigger tagged "FX"); true when handled.
+    bool HitByProjectile(engine::Collider& projectile);
+    // Whether a driver obeys a stop: a roll of 1..100 against the chance for a car with or
+    // without a visible violation; a driver who must not stop never does.
+    static bool DriverObeys(int roll, bool hasVisibleViolation, bool wontStop);
+    // The fleeing car's lists go to the blackboard; a violation added later follows them.
+    void ShareListsWithBlackboard();
+    // The stop state for the console: driving, parking, parked, fleeing, pursued, wrecked.
+    std::string StopStateName() const;
+    // The speed the radar last measured, km/h (0: never measured).
+    int lastRadarKmh = 0;
+    bool wrecked() const { return wrecked_; }
+    // ---- end of stopping and pursuit ---------------------------------------------------
+
 private:
     void MoveCar();
     void SetTurnerLamps(bool left, bool right);
@@ -184,6 +213,18 @@ private:
     bool drunkBoundsFixed_ = false;
     bool turnAroundStarted_ = false;
     bool blockedThisFrame_ = false;
+
+    // Stopping and pursuit.
+    engine::Coroutine CarParkingSequence();
+    engine::Coroutine CarBlinkingSequence(float duration);
+    engine::Coroutine ShowTutorialSequence();
+    void Flee();
+    void WreckInPatrolScene();
+    void CatchViolator();
+    void EndChase();
+    void ChaseContact(engine::GameObject* other);
+    bool wrecked_ = false;
+    int blinkHandle_ = 0;
 
     // ---- Hazard reactions: puddles, road holes, oil spills and trash cans (CarViolations.cpp).
 public:

@@ -62,10 +62,12 @@ int CarController::SpeedingFineFor(float excessKmh) {
 void CarController::AddViolation(int fineID, bool isHidden) {
     if (isHidden) {
         hiddenViolations.push_back(fineID);
+        ShareListsWithBlackboard();
         return;
     }
     violations.push_back(fineID);
     SetSpecificFine(fineID);
+    ShareListsWithBlackboard();
 }
 
 void CarController::SetSpecificFine(int fineID) {
@@ -150,6 +152,7 @@ void CarController::DrunkMaster() {
 void CarController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* zone = other.gameObject();
     if (!zone) return;
+    if (HitByProjectile(other)) return;
     const std::string& tag = zone->tag;
     // A car that pulls over still obeys a red stop line; a parked one no longer meets any.
     if (tag == traffic::kTrafficLightTag) {

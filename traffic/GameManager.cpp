@@ -18,6 +18,7 @@
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
 #include "services/SimpleAudioManager.h"
+#include "traffic/CarController.h"
 #include "traffic/CarSpawner.h"
 #include "traffic/TrafficTags.h"
 #include "traffic/hazards/PuddleController.h"
@@ -158,6 +159,8 @@ void GameManager::HandleTap(engine::GameObject* tapped) {
     engine::Log::Write("GameManager: tapped " + tapped->tag + " " + tapped->Path());
     if (tapped->tag == traffic::kTrafficLightSwitcherTag)
         if (auto* switcher = tapped->GetComponent<TrafficLigthSwitcher>()) switcher->Switch();
+    if (tapped->CompareTag(traffic::kCarTag))
+        if (auto* car = tapped->GetComponentInParent<CarController>()) car->ParkCar();
     ReportHazard(tapped);
 }
 

@@ -365,7 +365,8 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
         return o;
     };
     // The patrol car waits on the roadside of the passing lanes, the radar stands in front of it.
-    spot("PatrolCar", {RightEdge() + 2, 0, 6}, 0);
+    // It faces the oncoming traffic, so the road lies on its right as its pull-outs expect.
+    spot("PatrolCar", {RightEdge() + 2, 0, 6}, 180);
     spot("Radar", {RightEdge() + look.roadsideWidth - 0.5f, 0, 14}, -90);
     spot("SpeedSign", {RightEdge() + 1.2f, 0, speedSignZ}, -90);
     for (float z : crossings) spot("Crossing", {0, 0, z}, 0);

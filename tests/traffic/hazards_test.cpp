@@ -161,6 +161,12 @@ TEST_F(HazardTest, APuddleSplashesOnlyThePedestriansWithinReach) {
             EXPECT_EQ(jumped[i], c.pedestrianDistances[i] <= 6.5f)
                 << "a pedestrian " << c.pedestrianDistances[i] << " away";
         EXPECT_NE(World::Current().Find("Puddle"), nullptr) << "the puddle stays";
+        if (c.splashed) {
+            // Told to stop, the driver who splashed the pedestrians flees.
+            car->ParkCar();
+            EXPECT_TRUE(car->isPursuited);
+            EXPECT_EQ(car->violations, (std::vector<int>{36, 28}));
+        }
         (void)puddle;
     }
 }
