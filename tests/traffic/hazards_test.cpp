@@ -27,6 +27,7 @@
 #include "traffic/hazards/TrashCanController.h"
 #include "traffic/pedestrians/PedestrianController.h"
 #include "ui/BarController.h"
+#include "ui/PopupGUI.h"
 
 namespace traffictest {
 namespace {
@@ -355,6 +356,10 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
         variables_->distanceToTarget = -1;
         variables_->wreckedCarID = 7;
         GameObject* obstacle = PlaceHazard("RoadObstacle", {2, 0, 0});
+        // The window host, with a stand-in for the wreck window (the chase's own comes with it).
+        auto* host = Instantiate(*Resources::LoadTemplate("ui/PopupGUI"))->GetComponent<PopupGUI>();
+        host->chaseWreakagePopup.path = "ui/SettingsWindow";
+        global_->popupGUI = host;
         GameObject* player = World::Current().CreateObject("Player");
         player->tag = c.tag;
         player->transform()->set_position({2, 0, -10});
@@ -371,6 +376,7 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
         EXPECT_EQ(CarSpawner::generateCars(), !c.wrecks);
         EXPECT_FLOAT_EQ(variables_->distanceToTarget, c.resume);
         EXPECT_EQ(variables_->wreckedCarID, c.wrecks ? 0 : 7);
+        EXPECT_EQ(host->container->children().size(), c.wrecks ? 1u : 0u) << "the wreck window opens";
         if (c.wrecks) {
             // Another obstacle met in the same crash changes nothing more.
             GameManager::blockScreenTouches = false;
@@ -378,6 +384,7 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
             obstacle->GetComponent<RoadObstacleController>()->Wreck();
             EXPECT_FALSE(GameManager::blockScreenTouches);
             EXPECT_FLOAT_EQ(variables_->distanceToTarget, 99);
+            EXPECT_EQ(host->container->children().size(), 1u) << "one window";
         }
         CarSpawner::chaseMode = false;
     }
