@@ -213,8 +213,21 @@ engine::GameObject* GameManager::PlaceHazard(const engine::TemplateRef& hazard, 
     engine::GameObject* o = engine::Instantiate(*t);
     if (!o) return nullptr;
     Vec3 p = o->transform()->position();
-    o->transform()->set_position({spawner.transform()->position().x, p.y, engine::Random::Range(minZ, maxZ)});
+    const float x = spawner.transform()->position().x;
+    // A hazard is there to be seen and reported: of the range along the road, only where the
+    // road's camera looks (a few draws; the last one stands when the view shows none of it).
+    float z = engine::Random::Range(minZ, maxZ);
+    for (int tries = 1; tries < kHazardPlacementTries && !InView({x, p.y, z}); ++tries)
+        z = engine::Random::Range(minZ, maxZ);
+    o->transform()->set_position({x, p.y, z});
     return o;
+}
+
+bool GameManager::InView(Vec3 point) const {
+    const engine::Camera* eye = camera ? camera.Get() : engine::Camera::main();
+    if (!eye) return true;
+    const Vec3 v = eye->WorldToViewportPoint(point);
+    return v.z > 0 && v.x > 0.08f && v.x < 0.92f && v.y > 0.08f && v.y < 0.85f;  // below the top bar
 }
 
 void GameManager::InstantiatePuddle() {
