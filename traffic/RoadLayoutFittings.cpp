@@ -63,7 +63,7 @@ void RoadLayout::PlaceSpeedSign(engine::Transform* built) {
         return;
     }
     // It faces the traffic of the passing lanes (and the patrol car behind it).
-    engine::GameObject* o = engine::Instantiate(*sign, {RightEdge() + kFittingSignFromEdge, RoadsideLift(), speedSignZ},
-                                                engine::Quat{}, built);
+    engine::GameObject* o = engine::Instantiate(
+        *sign, {RightEdge() + kFittingSignFromEdge, RoadsideLift(), speedSignZ}, engine::Quat{}, built);
     o->name = "SpeedSign";
 }

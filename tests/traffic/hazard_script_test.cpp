@@ -41,8 +41,9 @@ protected:
         for (const auto& c : commands) script << c << "\n";
         script.close();
         const std::string cmd = "timeout 120 " + HazardScriptQuote(ROADWATCH_BINARY) + " --headless --seed " +
-                                std::to_string(seed) + " --data-dir " + HazardScriptQuote((dir_ / "data").string()) +
-                                " --script " + HazardScriptQuote((dir_ / "script.txt").string()) + " > " +
+                                std::to_string(seed) + " --data-dir " +
+                                HazardScriptQuote((dir_ / "data").string()) + " --script " +
+                                HazardScriptQuote((dir_ / "script.txt").string()) + " > " +
                                 HazardScriptQuote((dir_ / "out.txt").string()) + " 2> /dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream in(dir_ / "out.txt");
@@ -80,7 +81,8 @@ TEST_F(HazardScript, ATappedPuddleDisappearsAndTheKarmaRisesByOneAboutTwoSeconds
         ASSERT_EQ(answers.size(), script.size());
         if (answers[7]["ok"] == true) break;
     }
-    for (size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i]["ok"], true) << script[i] << ": " << answers[i];
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i]["ok"], true) << script[i] << ": " << answers[i];
     EXPECT_EQ(answers[6]["value"], 0);
     EXPECT_EQ(answers[7]["hit"], "Puddle") << "the tap meets the puddle first";
     EXPECT_TRUE(answers[9]["objects"].empty()) << "the reported puddle is gone";

@@ -9,8 +9,8 @@ class MeshRenderer;
 
 class StreetLightController : public engine::Behaviour {
 public:
-    engine::Ref<engine::GameObject> light;     // the lamp's light
-    engine::Ref<engine::MeshRenderer> glow;    // the lamp's head, glowing while the light is on
+    engine::Ref<engine::GameObject> light;   // the lamp's light
+    engine::Ref<engine::MeshRenderer> glow;  // the lamp's head, glowing while the light is on
 
     // Shows or hides the lamp's light.
     void LightSwitcher(bool enabled);
