@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "tests/traffic/traffic_fixture.h"
 #include "traffic/DistanceToTarget.h"
+#include "traffic/RoadProps.h"
 #include "traffic/hazards/PuddleController.h"
 #include "traffic/hazards/RoadHoleController.h"
 #include "traffic/hazards/RoadObstacleController.h"
@@ -266,6 +267,12 @@ TEST_F(HazardTest, StreetLampsAreOffByDayAndLitAtNight) {
             pointLights += l->type == Light::Type::Point;
         EXPECT_EQ(pointLights, night ? static_cast<int>(lamps.size()) : 0)
             << "real point lights on the road at night";
+        // A lamp that comes later (a chase tile's) follows the time of day too.
+        GameObject* later = traffic::PlaceRoadProp("lamp_post", {6, 0, 60}, true, 0, nullptr);
+        Run(1.0f / 60);
+        auto* controller = later->GetComponent<StreetLightController>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->lit(), night);
     }
 }
 
