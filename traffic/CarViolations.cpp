@@ -153,6 +153,7 @@ void CarController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* zone = other.gameObject();
     if (!zone) return;
     if (HitByProjectile(other)) return;
+    if (CrossroadTriggerEnter(other)) return;  // turns, money lines, pedestrians: CarCrossroad.cpp
     const std::string& tag = zone->tag;
     // A car that pulls over still obeys a red stop line; a parked one no longer meets any.
     if (tag == traffic::kTrafficLightTag) {

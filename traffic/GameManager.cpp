@@ -114,11 +114,14 @@ engine::Coroutine GameManager::PlaceFirstHazards() {
 }
 
 void GameManager::SetTimeOfDay() {
+    ApplyTimeOfDay(isDayLight, camera ? camera.Get() : engine::Camera::main());
+}
+
+void GameManager::ApplyTimeOfDay(bool dayLight, engine::Camera* view) {
     engine::Light* mainLight = nullptr;
     if (auto* o = engine::World::Current().FindWithTag(traffic::kMainLightTag))
         mainLight = o->GetComponent<engine::Light>();
-    engine::Camera* view = camera ? camera.Get() : engine::Camera::main();
-    if (isDayLight) {
+    if (dayLight) {
         for (StreetLightController* lamp : engine::World::Current().FindObjectsOfType<StreetLightController>(true))
             lamp->LightSwitcher(false);
         if (mainLight) mainLight->color = engine::Color::White();

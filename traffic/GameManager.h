@@ -45,6 +45,9 @@ public:
     void Update() override;
 
     void SetTimeOfDay();
+    // Day or night on the main light, the ambient light, the fog and the sky of `view`; the
+    // crossroad shift uses the same look.
+    static void ApplyTimeOfDay(bool dayLight, engine::Camera* view);
     void InstantiatePuddle();
     void InstantiateRoadHole();
     void InstantiateRoadOil();
