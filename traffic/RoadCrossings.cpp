@@ -16,7 +16,7 @@ namespace {
 
 // Where the pieces of a crossing stand, from the middle of its zebra along the traffic's way.
 constexpr float kCrossingHeadBefore = 6.5f;     // the light head, at the kerb
-constexpr float kCrossingStopLineBefore = 9;    // the stop line trigger's middle
+constexpr float kCrossingStopLineBefore = 7.2f;  // the stop line trigger's middle: a car stops as it enters
 constexpr float kCrossingStopBarBefore = 6.6f;  // the painted stop bar
 constexpr float kCrossingPointFromKerb = 2.0f;  // the crossing points keep their spread on the pavement
 
