@@ -16,7 +16,9 @@ namespace {
 
 // Where the pieces of a crossing stand, from the middle of its zebra along the traffic's way.
 constexpr float kCrossingHeadBefore = 6.5f;     // the light head, at the kerb
-constexpr float kCrossingStopLineBefore = 7.2f;  // the stop line trigger's middle: a car stops as it enters
+// The stop line trigger's middle: a held car brakes for half a second after it enters (about
+// 2.5 units at 60 km/h), so its front comes to rest by the stop bar.
+constexpr float kCrossingStopLineBefore = 9.5f;
 constexpr float kCrossingStopBarBefore = 6.6f;  // the painted stop bar
 constexpr float kCrossingPointFromKerb = 2.0f;  // the crossing points keep their spread on the pavement
 
