@@ -28,7 +28,7 @@ void RoadLayout::BuildCrossingsWithLights(engine::Transform* parent) {
     if (crossingsWithLights.empty()) return;
     engine::Transform* group = engine::World::Current().CreateObject("Crossings")->transform();
     group->SetParent(parent, false);
-    const float kerb = PavementHeight();
+    const float kerb = RoadsideLift();
     const float innerRight = medianWidth / 2, innerLeft = -medianWidth / 2;
     auto bars = std::make_shared<engine::Mesh>();
     for (size_t i = 0; i < crossingsWithLights.size(); ++i) {
@@ -64,7 +64,7 @@ void RoadLayout::BuildPedestrianWaypoints(engine::Transform* parent) {
     auto& world = engine::World::Current();
     engine::Transform* ways = world.CreateObject("Pedestrian Ways")->transform();
     ways->SetParent(parent, false);
-    const float y = PavementHeight();
+    const float y = RoadsideLift();
     const float from = std::max(pedestriansFrom, -length / 2), to = std::min(pedestriansTo, length / 2);
     std::vector<engine::TemplateRef> templates;
     for (const std::string& k : pedestrianKinds) templates.push_back({"Pedestrians/" + k});

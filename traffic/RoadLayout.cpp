@@ -103,7 +103,7 @@ float RoadLayout::PavementWalkX(bool rightSide) const {
     return rightSide ? RightEdge() + fromEdge : LeftEdge() - fromEdge;
 }
 
-float RoadLayout::PavementHeight() const {
+float RoadLayout::RoadsideLift() const {
     const RoadLook& look = LookOf(kind);
     return look.edgeKind == "kerb" ? look.kerbHeight : 0;
 }
@@ -155,6 +155,7 @@ void RoadLayout::Build() {
     BuildCrossingsWithLights(root);
     world.EndBuild();
     world.Activate(built);
+    FitRoadsideProps(root);
 }
 
 void RoadLayout::BuildSurfaces(engine::Transform* parent) {
@@ -274,6 +275,7 @@ void RoadLayout::BuildSpawnersAndRemovers(engine::Transform* parent) {
         engine::GameObject* o = world.CreateObject(z > 0 ? "Remover Far" : "Remover Near");
         o->transform()->SetParent(parent, false);
         o->transform()->localPosition = {centreX, 1, z};
+        o->layer = engine::Layers::IgnoreRaycast;
         auto* box = o->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = {width, 4, 4};
@@ -298,6 +300,9 @@ void RoadLayout::BuildZones(engine::Transform* parent) {
             for (auto [from, to] : {std::pair{passingFirst, oncomingFirst}, std::pair{oncomingFirst, passingFirst}}) {
                 engine::GameObject* zone = world.CreateObject("Turn Around Zone");
                 zone->tag = traffic::kTurnAroundZoneTag;
+                // Zones are felt by the cars, never tapped: the player's taps pass through them
+                // to the puddle or car inside.
+                zone->layer = engine::Layers::IgnoreRaycast;
                 zone->transform()->SetParent(zones, false);
                 zone->transform()->localPosition = {LaneX(*from), 1, from->passingLane ? z - 4 : z + 4};
                 auto* box = zone->AddComponent<engine::BoxCollider>();
@@ -371,7 +376,7 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
     // It faces the oncoming traffic, so the road lies on its right as its pull-outs expect.
     spot("PatrolCar", {RightEdge() + 2, 0, 6}, 180);
     spot("Radar", {RightEdge() + look.roadsideWidth - 0.5f, 0, 14}, -90);
-    spot("SpeedSign", {RightEdge() + 1.2f, 0, -30}, -90);
+    spot("SpeedSign", {RightEdge() + 1.2f, 0, speedSignZ}, -90);
     for (float z : crossings) spot("Crossing", {0, 0, z}, 0);
     for (const RoadCrossing& c : crossingsWithLights) spot("Crossing", {0, 0, c.z}, 0);
     if (lampEvery > 0) {
@@ -413,6 +418,7 @@ RW_COMPONENT(RoadLayout) {
         .Field("props", &RoadLayout::props)
         .Field("spots", &RoadLayout::spots)
         .Field("lampEvery", &RoadLayout::lampEvery)
+        .Field("speedSignZ", &RoadLayout::speedSignZ)
         .Field("crossesLine", &RoadLayout::crossesLine)
         .Field("speeding", &RoadLayout::speeding)
         .Field("baseSpeed", &RoadLayout::baseSpeed);
