@@ -1,55 +1,57 @@
-// The chase scene's manager as the patrol pieces see it: looked up in the scene each time, so
-// that nothing holds on to it across scenes.
+// The chase scene's manager as the patrol pieces see it: found once per scene and kept as a
+// weak reference, so a scene without a chase answers "none".
 #include "patrol/PatrolChaseLink.h"
 
 #include "patrol/chase/ChaseManager.h"
 #include "traffic/DistanceToTarget.h"
 
+namespace PatrolChaseLink {
+
 namespace {
 
-ChaseManager* LinkChaseManager() {
-    return engine::World::Current().FindObjectOfType<ChaseManager>();
+ChaseManager* LinkedChase() {
+    static engine::Ref<ChaseManager> chase;
+    if (!chase) chase = engine::World::Current().FindObjectOfType<ChaseManager>();
+    return chase.Get();
 }
 
-const engine::TemplateRef* LinkTemplate(const engine::TemplateRef ChaseManager::*member) {
-    ChaseManager* chase = LinkChaseManager();
-    if (!chase || !(chase->*member)) return nullptr;
-    return &(chase->*member);
+const engine::TemplateRef* LinkedTemplate(engine::TemplateRef ChaseManager::*field) {
+    ChaseManager* chase = LinkedChase();
+    if (!chase || !(chase->*field)) return nullptr;
+    return &(chase->*field);
 }
 
 }  // namespace
 
-namespace PatrolChaseLink {
-
 bool InChase() {
-    return LinkChaseManager() != nullptr;
+    return LinkedChase() != nullptr;
 }
 
 void ChangeSpeed(float amount) {
-    if (ChaseManager* chase = LinkChaseManager()) chase->ChangeSpeed(amount);
+    if (ChaseManager* chase = LinkedChase()) chase->ChangeSpeed(amount);
 }
 
 bool LevelBounds(float& xMin, float& xMax) {
-    if (!LinkChaseManager()) return false;
+    if (!LinkedChase()) return false;
     xMin = ChaseManager::levelXmin;
     xMax = ChaseManager::levelXmax;
     return true;
 }
 
 const engine::TemplateRef* Projectile() {
-    return LinkTemplate(&ChaseManager::policeProjectile);
+    return LinkedTemplate(&ChaseManager::policeProjectile);
 }
 
 const engine::TemplateRef* Muzzle() {
-    return LinkTemplate(&ChaseManager::muzzle);
+    return LinkedTemplate(&ChaseManager::muzzle);
 }
 
 const engine::TemplateRef* Explosion() {
-    return LinkTemplate(&ChaseManager::explosion);
+    return LinkedTemplate(&ChaseManager::explosion);
 }
 
 std::optional<float> GaugeDistance() {
-    ChaseManager* chase = LinkChaseManager();
+    ChaseManager* chase = LinkedChase();
     if (!chase) return std::nullopt;
     DistanceToTarget* gauge = chase->distanceToTarget ? chase->distanceToTarget.Get()
                                                       : engine::World::Current().FindObjectOfType<DistanceToTarget>();

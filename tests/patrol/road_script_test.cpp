@@ -121,6 +121,7 @@ TEST_P(RoadScript, ATappedSpeederPullsOverOrFleesWithThePatrolCarAfterIt) {
         looks.push_back(play.size());
         play.push_back("stop");
         play.push_back("find tag:\"Police Car\"");
+        play.push_back("scene");
     }
     const size_t board = play.size();
     play.push_back("get G.O.Variables.lastActiveCarDictID");
@@ -160,7 +161,8 @@ TEST_P(RoadScript, ATappedSpeederPullsOverOrFleesWithThePatrolCarAfterIt) {
     bool reachedEnd = false;
     for (size_t i : looks) {
         EXPECT_NE(answers[i]["open"], true) << "no stop window for a fleeing car";
-        if (answers[i + 1]["objects"].empty()) reachedEnd = true;
+        // The car remover at the road's end takes the patrol car and loads the chase scene.
+        if (answers[i + 1]["objects"].empty() || answers[i + 2]["active"] != "Road1") reachedEnd = true;
     }
     EXPECT_TRUE(reachedEnd) << "the patrol car reached the road's end";
     EXPECT_EQ(answers[board]["value"], tapped["id"]);
