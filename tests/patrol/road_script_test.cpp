@@ -155,14 +155,14 @@ TEST_P(RoadScript, ATappedSpeederPullsOverOrFleesWithThePatrolCarAfterIt) {
     }
 
     // Fleeing: the refusal is added, the patrol car pulls out and drives to the road's end, where
-    // the car remover takes it (and asks for the chase scene).
+    // the car remover takes it and the road's chase scene loads.
     EXPECT_NE(std::find(tapped["visible"].begin(), tapped["visible"].end(), 28), tapped["visible"].end());
     ASSERT_EQ(answers[afterTap + 1]["objects"].size(), 1u) << "the patrol car is there";
     bool reachedEnd = false;
     for (size_t i : looks) {
         EXPECT_NE(answers[i]["open"], true) << "no stop window for a fleeing car";
-        // The car remover at the road's end takes the patrol car and loads the chase scene.
-        if (answers[i + 1]["objects"].empty() || answers[i + 2]["active"] != "Road1") reachedEnd = true;
+        const std::string active = answers[i + 2].value("active", "");
+        if (answers[i + 1]["objects"].empty() || active.rfind("Chase", 0) == 0) reachedEnd = true;
     }
     EXPECT_TRUE(reachedEnd) << "the patrol car reached the road's end";
     EXPECT_EQ(answers[board]["value"], tapped["id"]);

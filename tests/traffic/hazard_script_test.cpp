@@ -2,58 +2,17 @@
 // is gone at once and the karma rises by one when the angel reaches the bar, about two seconds
 // later.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/json.h"
-
-namespace fs = std::filesystem;
+#include "tests/game_script.h"
 
 namespace {
 
-std::string HazardScriptQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class HazardScript : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rw-hazard-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    // Runs the headless game on the script; one parsed answer per command.
-    std::vector<engine::json> Play(const std::vector<std::string>& commands, int seed) {
-        std::ofstream script(dir_ / "script.txt");
-        for (const auto& c : commands) script << c << "\n";
-        script.close();
-        const std::string cmd = "timeout 120 " + HazardScriptQuote(ROADWATCH_BINARY) + " --headless --seed " +
-                                std::to_string(seed) + " --data-dir " + HazardScriptQuote((dir_ / "data").string()) +
-                                " --script " + HazardScriptQuote((dir_ / "script.txt").string()) + " > " +
-                                HazardScriptQuote((dir_ / "out.txt").string()) + " 2> /dev/null";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-        std::ifstream in(dir_ / "out.txt");
-        std::vector<engine::json> answers;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{') answers.push_back(engine::json::parse(line));
-        return answers;
-    }
-
-    fs::path dir_;
-};
+using HazardScript = gamescript::GameScript;
 
 TEST_F(HazardScript, ATappedPuddleDisappearsAndTheKarmaRisesByOneAboutTwoSecondsLater) {
     // The patrol tutorial is over (its hint would cover the road), and no new cars come, so
