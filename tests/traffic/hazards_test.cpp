@@ -95,9 +95,9 @@ protected:
         walker->tag = "Pedestrian";
         walker->transform()->set_position(at);
         auto* animator = walker->AddComponent<Animator>();
-        for (const char* state : {"Walk", "Run", "Idle", "Jump"})
-            animator->states.push_back({state, "ThingPoint", 1});
-        walker->AddComponent<PedestrianController>();
+        for (const char* state : {"Walk", "Run", "Idle", "Jump"}) animator->states.push_back({state, "ThingPoint", 1});
+        // A bystander: it stands where it is put (its walking switched off) and still jumps.
+        walker->AddComponent<PedestrianController>()->set_enabled(false);
         return walker;
     }
 
