@@ -24,7 +24,7 @@ const std::string kBotProfileTab = "ProfileScreen/Scroll/Content/TabProfile/";
 const char* const kBotAnsweredWindows[] = {
     "RewardedVideo",   "Helper",         "LevelUpPopup",         "RankUpPopup",         "RankDownPopup",
     "NoMoreChecksAds", "NoMoreChecks",   "IssuesMissed",         "DayIsOver",           "TrafficModeOver",
-    "CarStopPopup",    "ChaseWreakage",  "ChaseViolatorEscaped", "ExitPatrolMode",      "Shop",
+    "CarStopPopup",    "ChaseWreakage",  "ChaseViolatorEscaped", "EndPatrol",           "Shop",
     "SettingsWindow",  "SpeedZoneLimit", "RoadSelection",        "RoadSelectionTraffic"};
 
 int BotNumber(const std::string& shown) {
@@ -66,7 +66,7 @@ AutoplayBot* AutoplayBot::Launch(const Config& config, std::ostream& out) {
 }
 
 int AutoplayBot::exitCode() const {
-    if (!report_ || !report_->ok()) return 1;
+    if (!report_ || !report_->ok() || !report_->complete()) return 1;
     return shiftsPlayed_ >= config_.shifts ? 0 : 1;
 }
 

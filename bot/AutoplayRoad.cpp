@@ -111,54 +111,78 @@ engine::Coroutine AutoplayBot::GiveUpRoad(const std::string& leg, const std::str
     // The top bar's menu offers to leave the patrol; without it the run cannot go on.
     if (BotConsole::Click("MainGUI/PatrolBar/MenuButton")) {
         co_await Pause(1);
-        for (const char* leave : {"Panel/Leave", "Panel/Exit", "Panel/OK"})
-            if (BotConsole::Click(std::string("PopupGUI/Windows/ExitPatrolMode/") + leave)) {
-                co_await Pause(3);
-                co_return;
-            }
+        if (BotConsole::Click("PopupGUI/Windows/EndPatrol/Panel/Leave")) {
+            report_->Event("left_patrol", {{"leg", leg}});
+            co_await Pause(3);
+            co_return;
+        }
     }
     report_->Event("stuck", {{"leg", leg}, {"why", "the road offers no way back to the profile screen"}});
     Finish();
 }
 
+void AutoplayBot::Steer(const std::string& key) {
+    if (key == steering_) return;
+    if (!steering_.empty()) BotConsole::Try("release " + steering_);
+    if (!key.empty()) BotConsole::Try("press " + key);
+    steering_ = key;
+}
+
 engine::Coroutine AutoplayBot::ChaseTurn() {
-    report_->Event("chase_started",
-                   {{"money", Profile().value("money", 0)}, {"ammo", Profile().value("ammo", 0)}});
+    auto atStart = Profile();
+    chaseMoney_ = atStart.value("money", 0);
+    report_->Event("chase_started", {{"money", chaseMoney_}, {"ammo", atStart.value("ammo", 0)}});
     report_->Add("chases");
     Progressed();
-    std::string scene;
-    // Throttle held, steering towards the violator and firing when it is straight ahead.
+    // Throttle held; once the fleeing car is in sight, steering under it as the screen shows
+    // it and a shot whenever it is straight ahead.
     BotConsole::Try("press up");
+    std::string scene;
     double lastShot = -10;
+    const double throttleFrom = NowSeconds();
+    double startKmh = -1;
+    bool throttleChecked = false;
     while (Where(scene) == Place::Chase) {
         std::string window;
         if (WindowOpen(window)) break;
         co_await engine::NextFrame();
-        const nlohmann::ordered_json* violator = nullptr;
-        auto cars = BotCars();
-        for (const auto& car : cars)
-            if (car.value("stop", std::string()) == "pursued") violator = &car;
+        auto chase = BotConsole::Try("chase");
+        if (chase && startKmh < 0) startKmh = (*chase).value("kmh", 0.0);
+        // Three seconds of throttle must show on the speedometer.
+        if (chase && !throttleChecked && NowSeconds() - throttleFrom > 3) {
+            throttleChecked = true;
+            const double kmh = (*chase).value("kmh", 0.0);
+            if (kmh <= startKmh + 1 && kmh < (*chase).value("maxKmh", 0.0))
+                report_->Unavailable("chase controls", "three seconds of throttle left the chase at " +
+                                                           std::to_string(static_cast<int>(kmh)) + " km/h");
+        }
+        if (!chase || (*chase).value("state", std::string()) != "in sight") {
+            Steer("");
+            continue;
+        }
+        Progressed();
+        const std::string violator = (*chase).value("violator", std::string());
         auto police = BotConsole::Try("find tag:\"Police Car\"");
-        if (!violator || !police || (*police)["objects"].empty()) continue;
-        auto ours =
-            BotConsole::Get((*police)["objects"][0]["path"].get<std::string>() + ".Transform.position");
-        if (!ours.is_array() || ours.size() < 3) continue;
-        const double dx = (*violator)["position"][0].get<double>() - ours[0].get<double>();
-        const double dz = (*violator)["position"][1].get<double>() - ours[2].get<double>();
-        BotConsole::Try(dx < -0.6 ? "press left" : "release left");
-        BotConsole::Try(dx > 0.6 ? "press right" : "release right");
-        if (std::fabs(dx) < 1.2 && dz > 0 && dz < 60 && NowSeconds() - lastShot > 1.0 &&
-            Profile().value("ammo", 0) > 0) {
+        if (violator.empty() || !police || (*police)["objects"].empty()) continue;
+        auto ours = BotConsole::Try("aim-object " +
+                                    BotConsole::Word((*police)["objects"][0]["path"].get<std::string>()));
+        auto theirs = BotConsole::Try("aim-object " + BotConsole::Word(violator));
+        if (!ours || !theirs) continue;
+        const double dx = (*theirs)["x"].get<double>() - (*ours)["x"].get<double>();
+        Steer(dx < -8 ? "left" : dx > 8 ? "right" : "");
+        const bool shots = (*chase)["shotsLeft"].is_number() ? (*chase)["shotsLeft"].get<int>() > 0
+                                                             : (*chase).value("ammo", 0) > 0;
+        if (std::fabs(dx) < 20 && shots && NowSeconds() - lastShot > 1.0) {
             BotConsole::Try("press space");
             co_await engine::NextFrame();
             BotConsole::Try("release space");
             lastShot = NowSeconds();
-            report_->Event("shot", {{"dx", dx}, {"dz", dz}});
+            report_->Event("shot", {{"dx", dx}, {"distance", (*chase).value("distance", 0.0)}});
             report_->Add("shots");
         }
-        if (NowSeconds() - lastProgress_ > config_.hangSeconds) break;
     }
-    for (const char* key : {"up", "left", "right", "space"}) BotConsole::Try(std::string("release ") + key);
+    Steer("");
+    for (const char* key : {"up", "space"}) BotConsole::Try(std::string("release ") + key);
     if (BotConsole::Active(kBotStopWindowPath)) {
         const int money = Profile().value("money", 0);
         report_->Event("chase_end",

@@ -103,6 +103,11 @@ TEST(StopPlanTest, PlansTheControlsInAnOrderThatKeepsToTheChecks) {
          PlanView({42, 55}, 3),
          {"Claim:CarPicture", "Claim:Helmet"}},
         {"one check is too few for a tab", PlanView({12}, 1), {}},
+        {"no registration: nothing on it to claim", PlanView({4, 7}, 9, false, {31, 41}), {}},
+        {"no insurance: its tab claims it, no field", PlanView({40, 12}, 9), {"Tab:0"}},
+        {"no cargo papers: switching claims them, no field",
+         PlanView({60, 62}, 9),
+         {"Switch:Pages/Documents/DocSwitches/Cargo"}},
     };
     for (const auto& c : cases) {
         auto plan = StopPlan::Make(
