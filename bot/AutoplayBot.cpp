@@ -1,6 +1,7 @@
 // The bot's run: launching it, the loop of looks and answers, the windows, the profile screen.
 #include "bot/AutoplayBot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -167,8 +168,17 @@ engine::Coroutine AutoplayBot::Play() {
 }
 
 bool AutoplayBot::WindowOpen(std::string& which) const {
+    // The windows that are open now, by name, then the one that needs an answer first.
+    engine::GameObject* host = engine::World::Current().Find("PopupGUI/Windows");
+    if (!host) return false;
+    std::vector<std::string> open;
+    engine::Transform* windows = host->transform();
+    for (int i = 0; i < windows->childCount(); ++i) {
+        engine::GameObject* w = windows->GetChild(i)->gameObject();
+        if (w->activeInHierarchy()) open.push_back(w->name);
+    }
     for (const char* w : kBotAnsweredWindows)
-        if (BotConsole::Active(kBotWindows + w)) {
+        if (std::find(open.begin(), open.end(), w) != open.end()) {
             which = w;
             return true;
         }
@@ -359,14 +369,22 @@ engine::Coroutine AutoplayBot::HubTurn() {
     }
     // The next shift.
     if (!BotConsole::Click("ProfileScreen/StartGameProfile")) co_return;
-    ++shiftsStarted_;
-    report_->set_shift(shiftsStarted_);
-    shiftKind_ = profile.value("nextShift", std::string("patrol"));
-    unansweredTaps_ = 0;
-    lastViolatorSeen_ = NowSeconds();
+    const std::string kind = profile.value("nextShift", std::string("patrol"));
     std::string scene;
     // The roulette spins for a few seconds, then the road loads.
     for (int i = 0; i < 80 && Where(scene) == Place::Profile; ++i) co_await Pause(0.25f);
+    if (Where(scene) == Place::Profile) {
+        report_->Event("start_refused", {{"kind", kind}});
+        report_->Unavailable(kind == "crossroad" ? "crossroad" : "patrol road",
+                             "the start button's roulette leaves the player on the profile screen");
+        Finish();
+        co_return;
+    }
+    ++shiftsStarted_;
+    report_->set_shift(shiftsStarted_);
+    shiftKind_ = kind;
+    unansweredTaps_ = 0;
+    lastViolatorSeen_ = NowSeconds();
     shiftScene_ = scene;
     report_->Event("shift_started", {{"kind", shiftKind_},
                                      {"scene", scene},

@@ -4,6 +4,7 @@
 
 #include "bot/AutoplayBot.h"
 #include "bot/BotConsole.h"
+#include "platform/object.h"
 
 namespace bot {
 
@@ -162,10 +163,9 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
         }
         Progressed();
         const std::string violator = (*chase).value("violator", std::string());
-        auto police = BotConsole::Try("find tag:\"Police Car\"");
-        if (violator.empty() || !police || (*police)["objects"].empty()) continue;
-        auto ours = BotConsole::Try("aim-object " +
-                                    BotConsole::Word((*police)["objects"][0]["path"].get<std::string>()));
+        engine::GameObject* police = engine::World::Current().FindWithTag("Police Car");
+        if (violator.empty() || !police) continue;
+        auto ours = BotConsole::Try("aim-object " + BotConsole::Word(police->Path()));
         auto theirs = BotConsole::Try("aim-object " + BotConsole::Word(violator));
         if (!ours || !theirs) continue;
         const double dx = (*theirs)["x"].get<double>() - (*ours)["x"].get<double>();
