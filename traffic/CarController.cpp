@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "crossroad/CrossroadManager.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "foundation/Global.h"
@@ -56,6 +57,7 @@ int CarController::LiveCount() {
 
 void CarController::Awake() {
     Registry().emplace_back(this);
+    isCrossroadsMode = CrossroadManager::crossroadMode;
     gameManager = engine::World::Current().FindObjectOfType<GameManager>();
     defaultYRotation = transform()->localEulerAngles().y;
     defaultYPos = transform()->position().y;
@@ -151,6 +153,8 @@ void CarController::SetUpCruisingSpeed() {
 }
 
 void CarController::Start() {
+    isCrossroadsMode = CrossroadManager::crossroadMode;
+    if (isCrossroadsMode) SetUpCrossroad();
     SetUpBaseSpeed();
     if (!GameManager::isDayLight) SwitchLights(true);
     SetUpCruisingSpeed();
@@ -253,6 +257,25 @@ RW_COMPONENT(CarController) {
         .Field("defaultYRotation", &CarController::defaultYRotation)
         .Field("isCrossroadsMode", &CarController::isCrossroadsMode)
         .Field("crossroadDefaultSpeed", &CarController::crossroadDefaultSpeed)
+        .Field("crossroadCarStopped", &CarController::crossroadCarStopped)
+        .Field("crossroadCarStarted", &CarController::crossroadCarStarted)
+        .Field("carDirection", &CarController::carDirection)
+        .Field("carOrientation", &CarController::carOrientation)
+        .Field("crossroadTurnsLeft", &CarController::crossroadTurnsLeft)
+        .Field("rotatingCrossroadsMode", &CarController::rotatingCrossroadsMode)
+        .Field("preRotatingCrossroadsMode", &CarController::preRotatingCrossroadsMode)
+        .Field("crossStartPoint", &CarController::crossStartPoint)
+        .Field("crossEndPoint", &CarController::crossEndPoint)
+        .Field("crossCenterPoint", &CarController::crossCenterPoint)
+        .Field("crossCurrentdAngle", &CarController::crossCurrentdAngle)
+        .Field("crossEndEulerAngle", &CarController::crossEndEulerAngle)
+        .Field("distanceToTurn", &CarController::distanceToTurn)
+        .Field("crossPrevDistanceToEndPoint", &CarController::crossPrevDistanceToEndPoint)
+        .Operation("SetCrossroadTurn", &CarController::SetCrossroadTurn)
+        .Operation("StartCarCrossroadsV2", &CarController::StartCarCrossroadsV2)
+        .Operation("RemoveCrossroadArrows", &CarController::RemoveCrossroadArrows)
+        .Operation("StartStopCar", &CarController::StartStopCar)
+        .Operation("SelfDestruct", &CarController::SelfDestruct)
         .Field("spawnOrder", &CarController::spawnOrder)
         .Operation("SuddenSpeedChange", &CarController::SuddenSpeedChange)
         .Operation("SmoothChangeSpeedController", &CarController::SmoothChangeSpeedController)

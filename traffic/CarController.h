@@ -11,6 +11,7 @@
 
 class CarModel;
 class CarSpawner;
+class CrossroadManagerV2;
 class GameManager;
 
 namespace engine {
@@ -21,6 +22,7 @@ class Outline;
 class Text;
 class Image;
 class Collider;
+struct Collision;
 }  // namespace engine
 
 class CarController : public engine::Behaviour {
@@ -95,9 +97,55 @@ public:
     float defaultYRotation = 0;
     engine::Ref<GameManager> gameManager;
 
-    // Crossroad mode (its turning comes with the crossroad shift).
+    // ---- Crossroad: the car's side of a crossroad shift (CarCrossroad.cpp) ----
     bool isCrossroadsMode = false;
-    float crossroadDefaultSpeed = 0;
+    bool crossroadCarStopped = false;
+    bool crossroadCarStarted = false;
+    float crossroadDefaultSpeed = 50;  // km/h
+    CarDirection carDirection = CarDirection::straight;
+    CarOriention carOrientation = CarOriention::vertical;
+    int crossroadTurnsLeft = 0;
+    bool rotatingCrossroadsMode = false;
+    bool preRotatingCrossroadsMode = false;
+    engine::Vec3 crossStartPoint{}, crossEndPoint{}, crossCenterPoint{};
+    float crossCurrentdAngle = 0;  // radians
+    float crossEndEulerAngle = 0;  // degrees
+    float distanceToTurn = 0;
+    engine::Ref<engine::Collider> crossCollider;
+    engine::Ref<engine::GameObject> crossArrows;
+    float crossPrevDistanceToEndPoint = 0;
+    engine::Ref<CrossroadManagerV2> crossroadManager;
+
+    void SetCrossroadTurn(const std::string& turnDirection);
+    void StartCarCrossroadsV2();
+    void RemoveCrossroadArrows();
+    void StartStopCar();
+    void SelfDestruct();
+    void CheckForAheadCrossroad();
+    void RotateCarInCrossroadMode();
+    void SetDefaultSpeedForCarAhead();
+    // A crossroad car's contact (another car, a bike obstacle) fails the crossroad.
+    void CrossroadCollisionEnter(const engine::Collision& collision);
+    void OnDestroy() override;
+    // The crossroad's frame: moving with the approach and the circle, following, turning.
+    void UpdateCrossroad();
+    // A trigger the car entered in a crossroad (turns, pedestrians) or at a money line; true when
+    // it was one of those and is handled.
+    bool CrossroadTriggerEnter(engine::Collider& other);
+    // The name of the sign child that shows a direction ("Straight", "TurnLeft", ...).
+    static std::string CrossroadSignName(CarDirection direction);
+
+private:
+    void SetUpCrossroad();
+    void EnterCrossroadTurn(engine::Collider& trigger);
+    void ApproachCrossroadTurn();
+    void WreckInCrossroad();
+    std::string CrossroadSoundKey() const;
+    engine::Coroutine CrossroadBlink(float duration);
+    bool loopSoundStarted_ = false;
+
+public:
+    // ---- end of Crossroad ----
 
     // The order in which the spawners made the cars, for the console's car list.
     int spawnOrder = 0;
@@ -225,4 +273,15 @@ private:
     void ChaseContact(engine::GameObject* other);
     bool wrecked_ = false;
     int blinkHandle_ = 0;
+
+    // ---- Hazard reactions: puddles, road holes, oil spills and trash cans (CarViolations.cpp).
+public:
+    // The car is bouncing through a road hole.
+    bool isShaking() const { return shaking_; }
+    // The violation sign shows the icon of a `fines.pic` on its kind's badge.
+    void ShowViolationBadge(const std::string& pic);
+
+private:
+    bool shaking_ = false;
+    // ---- end of hazard reactions.
 };

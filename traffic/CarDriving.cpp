@@ -75,6 +75,10 @@ bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine
 
 void CarController::Update() {
     if (GameManager::gamePaused || GameManager::chaseEnded || turnAround || carIsParked) return;
+    if (isCrossroadsMode) {  // its own frame: CarCrossroad.cpp
+        UpdateCrossroad();
+        return;
+    }
     MoveCar();
     speedInKMH = finalSpeed * SpeedModifier();
     UpdateBrakeLights();

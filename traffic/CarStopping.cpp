@@ -224,7 +224,11 @@ std::string CarController::StopStateName() const {
 // ---- Contacts ------------------------------------------------------------------------------
 
 void CarController::OnCollisionEnter(const engine::Collision& collision) {
-    if (carIsParked || wrecked_ || isCrossroadsMode) return;
+    if (isCrossroadsMode) {
+        CrossroadCollisionEnter(collision);
+        return;
+    }
+    if (carIsParked || wrecked_) return;
     engine::GameObject* other = collision.gameObject ? collision.gameObject->transform()->root()->gameObject() : nullptr;
     if (!other) return;
     if (chaseMode) {
