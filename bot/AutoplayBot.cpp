@@ -385,6 +385,7 @@ engine::Coroutine AutoplayBot::HubTurn() {
     shiftKind_ = kind;
     unansweredTaps_ = 0;
     lastViolatorSeen_ = NowSeconds();
+    crossroadReported_ = false;
     shiftScene_ = scene;
     report_->Event("shift_started", {{"kind", shiftKind_},
                                      {"scene", scene},

@@ -89,7 +89,8 @@ private:
     std::string lastTapped_;
     double profileSince_ = -1;
     int chaseMoney_ = 0;
-    std::string steering_;  // the steering key held in the chase ("" none)
+    bool crossroadReported_ = false;  // the crossroad shift's start was reported
+    std::string steering_;            // the steering key held in the chase ("" none)
     // Holds `key` ("left", "right" or "" for none) and lets go of the other.
     void Steer(const std::string& key);  // the savings when the chase began (a shot at the wrong car costs
                                          // money)  // when the profile screen was last entered

@@ -195,51 +195,64 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
 engine::Coroutine AutoplayBot::CrossroadTurn() {
     std::string scene;
     Where(scene);
-    report_->Event("crossroad_started", {{"scene", scene}});
-    Progressed();
-    auto managers = BotConsole::Try("find type:CrossroadManagerV2");
-    if (!managers || (*managers)["objects"].empty()) {
+    auto state = BotConsole::Try("crossroad");
+    if (!state) {
         report_->Unavailable("crossroad", "the crossroad scene " + scene + " has no crossroad manager");
         Finish();
         co_return;
     }
-    const std::string manager = (*managers)["objects"][0]["path"].get<std::string>() + ".CrossroadManagerV2.";
-    // One car at a time: the next one starts when the last has crossed its money line, so no
-    // two cars are ever on the crossing together.
-    std::vector<std::string> started;
-    while (Where(scene) == Place::Crossroad) {
-        std::string window;
-        if (WindowOpen(window)) co_return;
-        co_await Pause(0.5f);
-        if (BotConsole::Get("static:GameManager.blockScreenTouches") == true) continue;
-        auto cars = BotConsole::Try("find tag:Car");
-        if (!cars) continue;
-        std::string next;
-        for (const auto& o : (*cars)["objects"]) {
-            std::string path = o.value("path", std::string());
-            if (o.value("active", false) &&
-                std::find(started.begin(), started.end(), path) == started.end()) {
-                next = path;
-                break;
-            }
-        }
-        if (next.empty()) continue;
-        const int passedBefore = BotConsole::GetInt(manager + "carsPassed");
-        auto aim = BotConsole::Try("aim-object " + BotConsole::Word(next));
-        if (!aim || (*aim)["hit"] != next || !(*aim)["ui"].is_null()) {
-            started.push_back(next);  // not reachable by a tap; try the others
-            continue;
-        }
-        BotConsole::Try("tap-object " + BotConsole::Word(next));
-        started.push_back(next);
-        report_->Event("crossroad_car_started", {{"car", next}});
+    if (!crossroadReported_) {
+        crossroadReported_ = true;
+        report_->Event("crossroad_started",
+                       {{"scene", scene}, {"set", (*state)["set"]}, {"carsToPass", (*state)["carsToPass"]}});
         Progressed();
-        for (int i = 0; i < 60; ++i) {
-            co_await Pause(0.25f);
-            if (WindowOpen(window)) co_return;
-            if (BotConsole::GetInt(manager + "carsPassed") > passedBefore) break;
+    }
+    co_await Pause(0.5f);
+    // One car at a time, the front car of its queue first: the next starts only when no car is
+    // on the crossing, so no two ever meet.
+    state = BotConsole::Try("crossroad");
+    if (!state || (*state).value("result", std::string()) != "running") co_return;
+    if (BotConsole::Get("static:GameManager.blockScreenTouches") == true ||
+        BotConsole::Get("static:GameManager.gamePaused") == true)
+        co_return;
+    const nlohmann::ordered_json* next = nullptr;
+    double nearest = 1e9;
+    for (const auto& car : (*state)["cars"]) {
+        if (car.value("state", std::string()) != "waiting") co_return;  // one is still crossing
+    }
+    for (const auto& car : (*state)["cars"]) {
+        const auto p = car.value("position", std::vector<double>{0, 0});
+        const double fromCentre = p.size() > 1 ? std::fabs(p[0]) + std::fabs(p[1]) : 1e9;
+        if (fromCentre < nearest) {
+            nearest = fromCentre;
+            next = &car;
         }
     }
+    if (!next) co_return;
+    const std::string path = (*next).value("path", std::string());
+    auto aim = BotConsole::Try("aim-object " + BotConsole::Word(path));
+    if (!aim || (*aim)["hit"] != path || !(*aim)["ui"].is_null()) {
+        report_->Problem("crossroad", "the waiting car " + path + " cannot be tapped: " +
+                                          (aim ? aim->dump() : BotConsole::lastError()));
+        co_await Pause(2);
+        co_return;
+    }
+    BotConsole::Try("tap-object " + BotConsole::Word(path));
+    report_->Event("crossroad_car_started",
+                   {{"car", path}, {"direction", (*next).value("direction", std::string())}});
+    report_->Add("crossroadCarsStarted");
+    Progressed();
+    const int passedBefore = (*state).value("passed", 0);
+    for (int i = 0; i < 120; ++i) {
+        co_await Pause(0.25f);
+        std::string window;
+        if (WindowOpen(window)) co_return;
+        auto now = BotConsole::Try("crossroad");
+        if (!now || (*now).value("result", std::string()) != "running" ||
+            (*now).value("passed", 0) > passedBefore)
+            co_return;
+    }
+    report_->Problem("crossroad", "the started car " + path + " did not cross within 30 s");
 }
 
 }  // namespace bot

@@ -192,6 +192,8 @@ std::vector<StopAction> StopPlan::Make(const StopView& start, const FineLookup& 
         if (start.Proven(id) || provenTypes.count(f.type) || plannedTypes.count(f.type)) continue;
         StopPlace place = PlaceOf(id);
         if (place == StopPlace::None || (place == StopPlace::Licence && !licenceShown)) continue;
+        // These papers are compared with the licence: without one on show the claim is ignored.
+        if ((id == 7 || id == 12) && !licenceShown) continue;
         if (paperMissing(place) && !ClaimedBySelection(id)) continue;
         if (id == 69 && !start.foreign) continue;
         if (!notices(id)) continue;
@@ -222,8 +224,10 @@ std::vector<StopAction> StopPlan::Make(const StopView& start, const FineLookup& 
     if (onDocuments) {
         claims(StopPlace::Documents);
         if (slip && budget >= 2 && !paperMissing(StopPlace::Documents)) {
-            // A claim on a registration field that is in order.
-            for (int id : {7, 5, 6, 4})
+            // A claim on a registration field that is in order (the owner only beside a licence).
+            const std::vector<int> fields =
+                licenceShown ? std::vector<int>{7, 5, 6, 4} : std::vector<int>{5, 6, 4};
+            for (int id : fields)
                 if (std::find(start.hidden.begin(), start.hidden.end(), id) == start.hidden.end()) {
                     plan.push_back({StopStep::Claim, id, ClaimControl(id, start.foreign), -1, true});
                     --budget;
