@@ -253,6 +253,10 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         co_await Dismiss(window, "/Panel/Close");
         co_return;
     }
+    if (which == "IssuesMissed" || which == "DayIsOver" || which == "TrafficModeOver") {
+        // The window fills its labels when it starts, a frame after it appears.
+        co_await Pause(0.5f);
+    }
     if (which == "IssuesMissed") {
         const int total = BotNumber(BotShownBelow(window, "Total"));
         report_->Event("stop_summary",

@@ -64,6 +64,8 @@ private:
     engine::Coroutine ClaimAndReport(const StopAction& action);
 
     Place Where(std::string& sceneName) const;
+    // The chase scene that belongs to a patrol road ("" when none).
+    std::string ChaseSceneOf(const std::string& patrolScene) const;
     FineFacts Facts(int fineId) const;
     nlohmann::ordered_json Profile() const;
     void Progressed() { lastProgress_ = NowSeconds(); }

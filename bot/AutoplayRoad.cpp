@@ -4,7 +4,11 @@
 
 #include "bot/AutoplayBot.h"
 #include "bot/BotConsole.h"
+#include "data/DataManager.h"
+#include "data/DictTypes.h"
+#include "foundation/Global.h"
 #include "platform/object.h"
+#include "platform/scene_file.h"
 
 namespace bot {
 
@@ -95,9 +99,15 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
                 if (WindowOpen(window)) co_await AnswerWindow(window);
                 co_await Pause(0.25f);
             }
-            if (Where(scene) == Place::Patrol)
+            if (Where(scene) == Place::Patrol) {
+                // With the road's chase scene in the game, a pursuit that never gets there is a fault.
+                const std::string chase = ChaseSceneOf(scene);
+                if (!chase.empty() && engine::SceneFiles::Exists(chase))
+                    report_->Problem("pursuit", "the patrol car followed " + path + " on " + scene +
+                                                    " for 90 s without reaching " + chase);
                 co_await GiveUpRoad("chase",
                                     "a fleeing car was followed, but no chase scene followed on " + scene);
+            }
             co_return;
         }
         std::string window;
@@ -105,6 +115,13 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
     }
     if (++unansweredTaps_ >= kBotTapsBeforeGivingUp)
         co_await GiveUpRoad("patrol stops", "a tapped car neither pulls over nor flees on " + scene);
+}
+
+std::string AutoplayBot::ChaseSceneOf(const std::string& patrolScene) const {
+    if (G::O && G::O->Dictionary)
+        for (auto& row : G::O->Dictionary->GetTableData<DictTypes::scene_matching>())
+            if (row->patrol_scene == patrolScene) return row->chase_scene;
+    return "";
 }
 
 engine::Coroutine AutoplayBot::GiveUpRoad(const std::string& leg, const std::string& why) {
