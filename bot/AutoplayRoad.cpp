@@ -166,12 +166,12 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
         co_await engine::NextFrame();
         auto chase = BotConsole::Try("chase");
         if (chase && startKmh < 0) startKmh = (*chase).value("kmh", 0.0);
-        // Three seconds of throttle must show on the speedometer.
-        if (chase && !throttleChecked && NowSeconds() - throttleFrom > 3) {
+        // A second and a half of throttle must show on the speedometer.
+        if (chase && !throttleChecked && NowSeconds() - throttleFrom > 1.5) {
             throttleChecked = true;
             const double kmh = (*chase).value("kmh", 0.0);
             if (kmh <= startKmh + 1 && kmh < (*chase).value("maxKmh", 0.0))
-                report_->Unavailable("chase controls", "three seconds of throttle left the chase at " +
+                report_->Unavailable("chase controls", "a second and a half of throttle left the chase at " +
                                                            std::to_string(static_cast<int>(kmh)) + " km/h");
         }
         if (!chase || (*chase).value("state", std::string()) != "in sight") {
