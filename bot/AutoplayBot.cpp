@@ -1,6 +1,7 @@
 // The bot's run: launching it, the loop of looks and answers, the windows, the profile screen.
 #include "bot/AutoplayBot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -24,7 +25,7 @@ const std::string kBotProfileTab = "ProfileScreen/Scroll/Content/TabProfile/";
 const char* const kBotAnsweredWindows[] = {
     "RewardedVideo",   "Helper",         "LevelUpPopup",         "RankUpPopup",         "RankDownPopup",
     "NoMoreChecksAds", "NoMoreChecks",   "IssuesMissed",         "DayIsOver",           "TrafficModeOver",
-    "CarStopPopup",    "ChaseWreakage",  "ChaseViolatorEscaped", "ExitPatrolMode",      "Shop",
+    "CarStopPopup",    "ChaseWreakage",  "ChaseViolatorEscaped", "EndPatrol",           "Shop",
     "SettingsWindow",  "SpeedZoneLimit", "RoadSelection",        "RoadSelectionTraffic"};
 
 int BotNumber(const std::string& shown) {
@@ -66,7 +67,7 @@ AutoplayBot* AutoplayBot::Launch(const Config& config, std::ostream& out) {
 }
 
 int AutoplayBot::exitCode() const {
-    if (!report_ || !report_->ok()) return 1;
+    if (!report_ || !report_->ok() || !report_->complete()) return 1;
     return shiftsPlayed_ >= config_.shifts ? 0 : 1;
 }
 
@@ -167,8 +168,17 @@ engine::Coroutine AutoplayBot::Play() {
 }
 
 bool AutoplayBot::WindowOpen(std::string& which) const {
+    // The windows that are open now, by name, then the one that needs an answer first.
+    engine::GameObject* host = engine::World::Current().Find("PopupGUI/Windows");
+    if (!host) return false;
+    std::vector<std::string> open;
+    engine::Transform* windows = host->transform();
+    for (int i = 0; i < windows->childCount(); ++i) {
+        engine::GameObject* w = windows->GetChild(i)->gameObject();
+        if (w->activeInHierarchy()) open.push_back(w->name);
+    }
     for (const char* w : kBotAnsweredWindows)
-        if (BotConsole::Active(kBotWindows + w)) {
+        if (std::find(open.begin(), open.end(), w) != open.end()) {
             which = w;
             return true;
         }
@@ -242,6 +252,10 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         report_->Event("no_checks_left");
         co_await Dismiss(window, "/Panel/Close");
         co_return;
+    }
+    if (which == "IssuesMissed" || which == "DayIsOver" || which == "TrafficModeOver") {
+        // The window fills its labels when it starts, a frame after it appears.
+        co_await Pause(0.5f);
     }
     if (which == "IssuesMissed") {
         const int total = BotNumber(BotShownBelow(window, "Total"));
@@ -359,14 +373,23 @@ engine::Coroutine AutoplayBot::HubTurn() {
     }
     // The next shift.
     if (!BotConsole::Click("ProfileScreen/StartGameProfile")) co_return;
-    ++shiftsStarted_;
-    report_->set_shift(shiftsStarted_);
-    shiftKind_ = profile.value("nextShift", std::string("patrol"));
-    unansweredTaps_ = 0;
-    lastViolatorSeen_ = NowSeconds();
+    const std::string kind = profile.value("nextShift", std::string("patrol"));
     std::string scene;
     // The roulette spins for a few seconds, then the road loads.
     for (int i = 0; i < 80 && Where(scene) == Place::Profile; ++i) co_await Pause(0.25f);
+    if (Where(scene) == Place::Profile) {
+        report_->Event("start_refused", {{"kind", kind}});
+        report_->Unavailable(kind == "crossroad" ? "crossroad" : "patrol road",
+                             "the start button's roulette leaves the player on the profile screen");
+        Finish();
+        co_return;
+    }
+    ++shiftsStarted_;
+    report_->set_shift(shiftsStarted_);
+    shiftKind_ = kind;
+    unansweredTaps_ = 0;
+    lastViolatorSeen_ = NowSeconds();
+    crossroadReported_ = false;
     shiftScene_ = scene;
     report_->Event("shift_started", {{"kind", shiftKind_},
                                      {"scene", scene},

@@ -64,6 +64,8 @@ private:
     engine::Coroutine ClaimAndReport(const StopAction& action);
 
     Place Where(std::string& sceneName) const;
+    // The chase scene that belongs to a patrol road ("" when none).
+    std::string ChaseSceneOf(const std::string& patrolScene) const;
     FineFacts Facts(int fineId) const;
     nlohmann::ordered_json Profile() const;
     void Progressed() { lastProgress_ = NowSeconds(); }
@@ -88,8 +90,12 @@ private:
     double lastViolatorSeen_ = 0;
     std::string lastTapped_;
     double profileSince_ = -1;
-    int chaseMoney_ = 0;  // the savings when the chase began (a shot at the wrong car costs money)  // when
-                          // the profile screen was last entered
+    int chaseMoney_ = 0;
+    bool crossroadReported_ = false;  // the crossroad shift's start was reported
+    std::string steering_;            // the steering key held in the chase ("" none)
+    // Holds `key` ("left", "right" or "" for none) and lets go of the other.
+    void Steer(const std::string& key);  // the savings when the chase began (a shot at the wrong car costs
+                                         // money)  // when the profile screen was last entered
 };
 
 }  // namespace bot

@@ -4,6 +4,11 @@
 
 #include "bot/AutoplayBot.h"
 #include "bot/BotConsole.h"
+#include "data/DataManager.h"
+#include "data/DictTypes.h"
+#include "foundation/Global.h"
+#include "platform/object.h"
+#include "platform/scene_file.h"
 
 namespace bot {
 
@@ -94,9 +99,15 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
                 if (WindowOpen(window)) co_await AnswerWindow(window);
                 co_await Pause(0.25f);
             }
-            if (Where(scene) == Place::Patrol)
+            if (Where(scene) == Place::Patrol) {
+                // With the road's chase scene in the game, a pursuit that never gets there is a fault.
+                const std::string chase = ChaseSceneOf(scene);
+                if (!chase.empty() && engine::SceneFiles::Exists(chase))
+                    report_->Problem("pursuit", "the patrol car followed " + path + " on " + scene +
+                                                    " for 90 s without reaching " + chase);
                 co_await GiveUpRoad("chase",
                                     "a fleeing car was followed, but no chase scene followed on " + scene);
+            }
             co_return;
         }
         std::string window;
@@ -106,59 +117,89 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
         co_await GiveUpRoad("patrol stops", "a tapped car neither pulls over nor flees on " + scene);
 }
 
+std::string AutoplayBot::ChaseSceneOf(const std::string& patrolScene) const {
+    if (G::O && G::O->Dictionary)
+        for (auto& row : G::O->Dictionary->GetTableData<DictTypes::scene_matching>())
+            if (row->patrol_scene == patrolScene) return row->chase_scene;
+    return "";
+}
+
 engine::Coroutine AutoplayBot::GiveUpRoad(const std::string& leg, const std::string& why) {
     report_->Unavailable(leg, why);
     // The top bar's menu offers to leave the patrol; without it the run cannot go on.
     if (BotConsole::Click("MainGUI/PatrolBar/MenuButton")) {
         co_await Pause(1);
-        for (const char* leave : {"Panel/Leave", "Panel/Exit", "Panel/OK"})
-            if (BotConsole::Click(std::string("PopupGUI/Windows/ExitPatrolMode/") + leave)) {
-                co_await Pause(3);
-                co_return;
-            }
+        if (BotConsole::Click("PopupGUI/Windows/EndPatrol/Panel/Leave")) {
+            report_->Event("left_patrol", {{"leg", leg}});
+            co_await Pause(3);
+            co_return;
+        }
     }
     report_->Event("stuck", {{"leg", leg}, {"why", "the road offers no way back to the profile screen"}});
     Finish();
 }
 
+void AutoplayBot::Steer(const std::string& key) {
+    if (key == steering_) return;
+    if (!steering_.empty()) BotConsole::Try("release " + steering_);
+    if (!key.empty()) BotConsole::Try("press " + key);
+    steering_ = key;
+}
+
 engine::Coroutine AutoplayBot::ChaseTurn() {
-    report_->Event("chase_started",
-                   {{"money", Profile().value("money", 0)}, {"ammo", Profile().value("ammo", 0)}});
+    auto atStart = Profile();
+    chaseMoney_ = atStart.value("money", 0);
+    report_->Event("chase_started", {{"money", chaseMoney_}, {"ammo", atStart.value("ammo", 0)}});
     report_->Add("chases");
     Progressed();
-    std::string scene;
-    // Throttle held, steering towards the violator and firing when it is straight ahead.
+    // Throttle held; once the fleeing car is in sight, steering under it as the screen shows
+    // it and a shot whenever it is straight ahead.
     BotConsole::Try("press up");
+    std::string scene;
     double lastShot = -10;
+    const double throttleFrom = NowSeconds();
+    double startKmh = -1;
+    bool throttleChecked = false;
     while (Where(scene) == Place::Chase) {
         std::string window;
         if (WindowOpen(window)) break;
         co_await engine::NextFrame();
-        const nlohmann::ordered_json* violator = nullptr;
-        auto cars = BotCars();
-        for (const auto& car : cars)
-            if (car.value("stop", std::string()) == "pursued") violator = &car;
-        auto police = BotConsole::Try("find tag:\"Police Car\"");
-        if (!violator || !police || (*police)["objects"].empty()) continue;
-        auto ours =
-            BotConsole::Get((*police)["objects"][0]["path"].get<std::string>() + ".Transform.position");
-        if (!ours.is_array() || ours.size() < 3) continue;
-        const double dx = (*violator)["position"][0].get<double>() - ours[0].get<double>();
-        const double dz = (*violator)["position"][1].get<double>() - ours[2].get<double>();
-        BotConsole::Try(dx < -0.6 ? "press left" : "release left");
-        BotConsole::Try(dx > 0.6 ? "press right" : "release right");
-        if (std::fabs(dx) < 1.2 && dz > 0 && dz < 60 && NowSeconds() - lastShot > 1.0 &&
-            Profile().value("ammo", 0) > 0) {
+        auto chase = BotConsole::Try("chase");
+        if (chase && startKmh < 0) startKmh = (*chase).value("kmh", 0.0);
+        // A second and a half of throttle must show on the speedometer.
+        if (chase && !throttleChecked && NowSeconds() - throttleFrom > 1.5) {
+            throttleChecked = true;
+            const double kmh = (*chase).value("kmh", 0.0);
+            if (kmh <= startKmh + 1 && kmh < (*chase).value("maxKmh", 0.0))
+                report_->Unavailable("chase controls", "a second and a half of throttle left the chase at " +
+                                                           std::to_string(static_cast<int>(kmh)) + " km/h");
+        }
+        if (!chase || (*chase).value("state", std::string()) != "in sight") {
+            Steer("");
+            continue;
+        }
+        Progressed();
+        const std::string violator = (*chase).value("violator", std::string());
+        engine::GameObject* police = engine::World::Current().FindWithTag("Police Car");
+        if (violator.empty() || !police) continue;
+        auto ours = BotConsole::Try("aim-object " + BotConsole::Word(police->Path()));
+        auto theirs = BotConsole::Try("aim-object " + BotConsole::Word(violator));
+        if (!ours || !theirs) continue;
+        const double dx = (*theirs)["x"].get<double>() - (*ours)["x"].get<double>();
+        Steer(dx < -8 ? "left" : dx > 8 ? "right" : "");
+        const bool shots = (*chase)["shotsLeft"].is_number() ? (*chase)["shotsLeft"].get<int>() > 0
+                                                             : (*chase).value("ammo", 0) > 0;
+        if (std::fabs(dx) < 20 && shots && NowSeconds() - lastShot > 1.0) {
             BotConsole::Try("press space");
             co_await engine::NextFrame();
             BotConsole::Try("release space");
             lastShot = NowSeconds();
-            report_->Event("shot", {{"dx", dx}, {"dz", dz}});
+            report_->Event("shot", {{"dx", dx}, {"distance", (*chase).value("distance", 0.0)}});
             report_->Add("shots");
         }
-        if (NowSeconds() - lastProgress_ > config_.hangSeconds) break;
     }
-    for (const char* key : {"up", "left", "right", "space"}) BotConsole::Try(std::string("release ") + key);
+    Steer("");
+    for (const char* key : {"up", "space"}) BotConsole::Try(std::string("release ") + key);
     if (BotConsole::Active(kBotStopWindowPath)) {
         const int money = Profile().value("money", 0);
         report_->Event("chase_end",
@@ -171,51 +212,64 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
 engine::Coroutine AutoplayBot::CrossroadTurn() {
     std::string scene;
     Where(scene);
-    report_->Event("crossroad_started", {{"scene", scene}});
-    Progressed();
-    auto managers = BotConsole::Try("find type:CrossroadManagerV2");
-    if (!managers || (*managers)["objects"].empty()) {
+    auto state = BotConsole::Try("crossroad");
+    if (!state) {
         report_->Unavailable("crossroad", "the crossroad scene " + scene + " has no crossroad manager");
         Finish();
         co_return;
     }
-    const std::string manager = (*managers)["objects"][0]["path"].get<std::string>() + ".CrossroadManagerV2.";
-    // One car at a time: the next one starts when the last has crossed its money line, so no
-    // two cars are ever on the crossing together.
-    std::vector<std::string> started;
-    while (Where(scene) == Place::Crossroad) {
-        std::string window;
-        if (WindowOpen(window)) co_return;
-        co_await Pause(0.5f);
-        if (BotConsole::Get("static:GameManager.blockScreenTouches") == true) continue;
-        auto cars = BotConsole::Try("find tag:Car");
-        if (!cars) continue;
-        std::string next;
-        for (const auto& o : (*cars)["objects"]) {
-            std::string path = o.value("path", std::string());
-            if (o.value("active", false) &&
-                std::find(started.begin(), started.end(), path) == started.end()) {
-                next = path;
-                break;
-            }
-        }
-        if (next.empty()) continue;
-        const int passedBefore = BotConsole::GetInt(manager + "carsPassed");
-        auto aim = BotConsole::Try("aim-object " + BotConsole::Word(next));
-        if (!aim || (*aim)["hit"] != next || !(*aim)["ui"].is_null()) {
-            started.push_back(next);  // not reachable by a tap; try the others
-            continue;
-        }
-        BotConsole::Try("tap-object " + BotConsole::Word(next));
-        started.push_back(next);
-        report_->Event("crossroad_car_started", {{"car", next}});
+    if (!crossroadReported_) {
+        crossroadReported_ = true;
+        report_->Event("crossroad_started",
+                       {{"scene", scene}, {"set", (*state)["set"]}, {"carsToPass", (*state)["carsToPass"]}});
         Progressed();
-        for (int i = 0; i < 60; ++i) {
-            co_await Pause(0.25f);
-            if (WindowOpen(window)) co_return;
-            if (BotConsole::GetInt(manager + "carsPassed") > passedBefore) break;
+    }
+    co_await Pause(0.5f);
+    // One car at a time, the front car of its queue first: the next starts only when no car is
+    // on the crossing, so no two ever meet.
+    state = BotConsole::Try("crossroad");
+    if (!state || (*state).value("result", std::string()) != "running") co_return;
+    if (BotConsole::Get("static:GameManager.blockScreenTouches") == true ||
+        BotConsole::Get("static:GameManager.gamePaused") == true)
+        co_return;
+    const nlohmann::ordered_json* next = nullptr;
+    double nearest = 1e9;
+    for (const auto& car : (*state)["cars"]) {
+        if (car.value("state", std::string()) != "waiting") co_return;  // one is still crossing
+    }
+    for (const auto& car : (*state)["cars"]) {
+        const auto p = car.value("position", std::vector<double>{0, 0});
+        const double fromCentre = p.size() > 1 ? std::fabs(p[0]) + std::fabs(p[1]) : 1e9;
+        if (fromCentre < nearest) {
+            nearest = fromCentre;
+            next = &car;
         }
     }
+    if (!next) co_return;
+    const std::string path = (*next).value("path", std::string());
+    auto aim = BotConsole::Try("aim-object " + BotConsole::Word(path));
+    if (!aim || (*aim)["hit"] != path || !(*aim)["ui"].is_null()) {
+        report_->Problem("crossroad", "the waiting car " + path + " cannot be tapped: " +
+                                          (aim ? aim->dump() : BotConsole::lastError()));
+        co_await Pause(2);
+        co_return;
+    }
+    BotConsole::Try("tap-object " + BotConsole::Word(path));
+    report_->Event("crossroad_car_started",
+                   {{"car", path}, {"direction", (*next).value("direction", std::string())}});
+    report_->Add("crossroadCarsStarted");
+    Progressed();
+    const int passedBefore = (*state).value("passed", 0);
+    for (int i = 0; i < 120; ++i) {
+        co_await Pause(0.25f);
+        std::string window;
+        if (WindowOpen(window)) co_return;
+        auto now = BotConsole::Try("crossroad");
+        if (!now || (*now).value("result", std::string()) != "running" ||
+            (*now).value("passed", 0) > passedBefore)
+            co_return;
+    }
+    report_->Problem("crossroad", "the started car " + path + " did not cross within 30 s");
 }
 
 }  // namespace bot

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/console.h"
+#include "platform/object.h"
 
 namespace bot {
 
@@ -38,11 +39,9 @@ std::string BotConsole::Word(const std::string& text) {
 }
 
 bool BotConsole::Active(const std::string& path) {
-    auto answer = Try("find " + Word(path));
-    if (!answer) return false;
-    for (const auto& o : (*answer)["objects"])
-        if (o.value("active", false)) return true;
-    return false;
+    // The engine's own lookup, as `find` and `click` resolve a path (without listing every object).
+    engine::GameObject* found = engine::World::Current().Find(path);
+    return found && found->activeInHierarchy();
 }
 
 bool BotConsole::Click(const std::string& uiPath) {

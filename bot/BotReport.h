@@ -27,6 +27,8 @@ public:
     nlohmann::ordered_json& totals() { return totals_; }
     void Add(const std::string& counter, long long amount = 1);
     bool ok() const { return problems_.empty(); }
+    // Every part of the game the run met was there to play.
+    bool complete() const { return unavailable_.empty(); }
 
     // The closing line: {"event":"summary","ok":..,"shifts":..,...totals,"problems":[..],"unavailable":[..]}.
     void Summary(int shiftsPlayed, int shiftsAsked);

@@ -178,11 +178,23 @@ std::vector<StopAction> StopPlan::Make(const StopView& start, const FineLookup& 
     std::map<StopPlace, std::vector<int>> pending;
     std::set<int> plannedTypes;
     const bool licenceShown = start.ShowsCard("driverLicense") || start.ShowsCard("driverLicenseForeign");
+    auto has = [&start](int id) {
+        return std::find(start.hidden.begin(), start.hidden.end(), id) != start.hidden.end() ||
+               start.Proven(id);
+    };
+    // A paper the driver does not have shows no fields to claim: only its absence counts.
+    auto paperMissing = [&](StopPlace place) {
+        return (place == StopPlace::Documents && has(41)) || (place == StopPlace::Insurance && has(40)) ||
+               (place == StopPlace::Taxi && has(56)) || (place == StopPlace::Cargo && has(60));
+    };
     for (int id : start.hidden) {
         const FineFacts f = facts(id);
         if (start.Proven(id) || provenTypes.count(f.type) || plannedTypes.count(f.type)) continue;
         StopPlace place = PlaceOf(id);
         if (place == StopPlace::None || (place == StopPlace::Licence && !licenceShown)) continue;
+        // These papers are compared with the licence: without one on show the claim is ignored.
+        if ((id == 7 || id == 12) && !licenceShown) continue;
+        if (paperMissing(place) && !ClaimedBySelection(id)) continue;
         if (id == 69 && !start.foreign) continue;
         if (!notices(id)) continue;
         plannedTypes.insert(f.type);
@@ -199,7 +211,7 @@ std::vector<StopAction> StopPlan::Make(const StopView& start, const FineLookup& 
             --budget;
         }
     };
-    auto has = [&](StopPlace place, int id) {
+    auto pendingHas = [&](StopPlace place, int id) {
         const auto& ids = pending[place];
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
@@ -211,9 +223,11 @@ std::vector<StopAction> StopPlan::Make(const StopView& start, const FineLookup& 
     const bool onDocuments = start.currentTab == 1;
     if (onDocuments) {
         claims(StopPlace::Documents);
-        if (slip && budget >= 2) {
-            // A claim on a registration field that is in order.
-            for (int id : {7, 5, 6, 4})
+        if (slip && budget >= 2 && !paperMissing(StopPlace::Documents)) {
+            // A claim on a registration field that is in order (the owner only beside a licence).
+            const std::vector<int> fields =
+                licenceShown ? std::vector<int>{7, 5, 6, 4} : std::vector<int>{5, 6, 4};
+            for (int id : fields)
                 if (std::find(start.hidden.begin(), start.hidden.end(), id) == start.hidden.end()) {
                     plan.push_back({StopStep::Claim, id, ClaimControl(id, start.foreign), -1, true});
                     --budget;
@@ -225,7 +239,7 @@ std::vector<StopAction> StopPlan::Make(const StopView& start, const FineLookup& 
              {std::tuple{StopPlace::Taxi, 56, "Pages/Documents/DocSwitches/Taxi"},
               std::tuple{StopPlace::Cargo, 60, "Pages/Documents/DocSwitches/Cargo"}}) {
             if (pending[place].empty() || budget < 1) continue;
-            const bool claimsItself = has(place, missing);
+            const bool claimsItself = pendingHas(place, missing);
             plan.push_back({StopStep::Switch, claimsItself ? missing : 0, control});
             if (claimsItself)
                 --budget;
@@ -235,9 +249,9 @@ std::vector<StopAction> StopPlan::Make(const StopView& start, const FineLookup& 
     }
     // The foreign permit: turning the licence over costs nothing and claims 69 itself.
     if (start.foreign && (!pending[StopPlace::Permit].empty())) {
-        plan.push_back({StopStep::TurnOver, has(StopPlace::Permit, 69) ? 69 : 0,
+        plan.push_back({StopStep::TurnOver, pendingHas(StopPlace::Permit, 69) ? 69 : 0,
                         "LicenceHolder/Cards/ForeignLicence/TurnOver"});
-        if (!has(StopPlace::Permit, 69)) claims(StopPlace::Permit);
+        if (!pendingHas(StopPlace::Permit, 69)) claims(StopPlace::Permit);
     }
 
     // The other tabs, the richest fines per check first; each selection costs a check.
@@ -265,8 +279,8 @@ std::vector<StopAction> StopPlan::Make(const StopView& start, const FineLookup& 
         if (budget < 2) break;  // the selection and at least one claim
         plan.push_back({StopStep::Tab, 0, "Tab" + std::to_string(c.tab), c.tab});
         --budget;
-        if (c.tab == 0 && has(c.place, 40)) --budget;
-        if (c.tab == 2 && has(c.place, 21)) --budget;
+        if (c.tab == 0 && pendingHas(c.place, 40)) --budget;
+        if (c.tab == 2 && pendingHas(c.place, 21)) --budget;
         if (c.tab == 3) plan.push_back({StopStep::WaitRecord, 0, kStopPlanRecord + "Name"});
         claims(c.place);
     }

@@ -161,7 +161,9 @@ TEST_F(AutoplayRun, MoneyIsWhatTheSummariesPaidAndTheShopTook) {
 }
 
 TEST_F(AutoplayRun, CountersAndQuestsAgreeWithThePlay) {
-    EXPECT_EQ(Variable("shifts_started"), static_cast<long long>(run_->Of("shift_started").size()));
+    // A press of the start button counts a shift, also when the roulette could not load its road.
+    EXPECT_EQ(Variable("shifts_started"),
+              static_cast<long long>(run_->Of("shift_started").size() + run_->Of("start_refused").size()));
     EXPECT_EQ(Variable("chases_started"), static_cast<long long>(run_->Of("chase_started").size()));
     EXPECT_EQ(Variable("chases_successful"), run_->summary.value("chasesCaught", 0));
     // The one-hour statistics hold each patrol shift's stops, fines and money.

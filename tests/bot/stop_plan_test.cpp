@@ -99,10 +99,18 @@ TEST(StopPlanTest, PlansTheControlsInAnOrderThatKeepsToTheChecks) {
         {"without a licence card its fields are not claimed",
          PlanView({44, 1}, 9, false, {31, 44}, {"noLicense", "carDocs"}),
          {}},
+        {"owners are compared with the licence: none on show, no claim",
+         PlanView({7, 12, 5}, 9, false, {31, 44}, {"noLicense", "carDocs"}),
+         {"Claim:" + reg + "Colour"}},
         {"the car picture and the helmet need no tab",
          PlanView({42, 55}, 3),
          {"Claim:CarPicture", "Claim:Helmet"}},
         {"one check is too few for a tab", PlanView({12}, 1), {}},
+        {"no registration: nothing on it to claim", PlanView({4, 7}, 9, false, {31, 41}), {}},
+        {"no insurance: its tab claims it, no field", PlanView({40, 12}, 9), {"Tab:0"}},
+        {"no cargo papers: switching claims them, no field",
+         PlanView({60, 62}, 9),
+         {"Switch:Pages/Documents/DocSwitches/Cargo"}},
     };
     for (const auto& c : cases) {
         auto plan = StopPlan::Make(
