@@ -132,9 +132,11 @@ const bool gameCommandsRegistered = [] {
                     match = o->tag == q.substr(4);
                 else if (q.rfind("type:", 0) == 0)
                     match = o->GetComponentByName(q.substr(5)) != nullptr;
+                else if (q.find('/') != std::string::npos)
+                    // The name must match the path's last part before the whole path is built.
+                    match = o->name == q.substr(q.rfind('/') + 1) && engine::ObjectPath(o.get()) == q;
                 else
-                    match =
-                        q.find('/') != std::string::npos ? engine::ObjectPath(o.get()) == q : o->name == q;
+                    match = o->name == q;
                 if (match) list.push_back(DescribeObject(o.get()));
             }
             std::sort(list.begin(), list.end(),

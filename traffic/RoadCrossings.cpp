@@ -16,9 +16,11 @@ namespace {
 
 // Where the pieces of a crossing stand, from the middle of its zebra along the traffic's way.
 constexpr float kCrossingHeadBefore = 6.5f;     // the light head, at the kerb
-constexpr float kCrossingStopLineBefore = 9;    // the stop line trigger's middle
+// The stop line trigger's middle: a held car brakes for half a second after it enters (about
+// 2.5 units at 60 km/h), so its front comes to rest by the stop bar.
+constexpr float kCrossingStopLineBefore = 9.5f;
 constexpr float kCrossingStopBarBefore = 6.6f;  // the painted stop bar
-constexpr float kCrossingPointFromKerb = 2.0f;  // the crossing points keep their spread on the pavement
+constexpr float kCrossingPointFromKerb = 2.3f;  // the crossing points keep their spread off the road
 
 }  // namespace
 
@@ -94,8 +96,8 @@ void RoadLayout::BuildPedestrianWaypoints(engine::Transform* parent) {
         for (float z : dropOffPoints) point("NavPoint", x, z, 0);
         for (const RoadCrossing& c : crossingsWithLights) {
             float edge = right ? RightEdge() : LeftEdge();
-            float cx = right ? std::max(x, edge + kCrossingPointFromKerb) : std::min(x, edge - kCrossingPointFromKerb);
-            NavPoint* crossing = point("NavPoint Crossing", cx, c.z, 0);
+            NavPoint* crossing =
+                point("NavPoint Crossing", right ? edge + kCrossingPointFromKerb : edge - kCrossingPointFromKerb, c.z, 0);
             crossing->crossroadsPoint = true;
             crossing->chanceToCrossStreet = c.chanceToCrossStreet;
         }

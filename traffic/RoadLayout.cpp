@@ -98,8 +98,8 @@ float RoadLayout::LeftEdge() const {
 }
 
 float RoadLayout::PavementWalkX(bool rightSide) const {
-    // Clear of the lamp posts and trash cans at the kerb, inside narrow shoulders.
-    float fromEdge = std::min(2.0f, LookOf(kind).roadsideWidth * 0.55f);
+    // Clear of the lamp posts and trash cans at the kerb and of the patrol car beyond them.
+    float fromEdge = pavementWalk > 0 ? pavementWalk : 3.4f;
     return rightSide ? RightEdge() + fromEdge : LeftEdge() - fromEdge;
 }
 
@@ -413,6 +413,7 @@ RW_COMPONENT(RoadLayout) {
         .Field("crossings", &RoadLayout::crossings)
         .Field("crossingsWithLights", &RoadLayout::crossingsWithLights)
         .Field("pedestrians", &RoadLayout::pedestrians)
+        .Field("pavementWalk", &RoadLayout::pavementWalk)
         .Field("pedestriansFrom", &RoadLayout::pedestriansFrom)
         .Field("pedestriansTo", &RoadLayout::pedestriansTo)
         .Field("navPointEvery", &RoadLayout::navPointEvery)

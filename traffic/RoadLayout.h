@@ -60,6 +60,9 @@ public:
     // The pedestrians' waypoints along both pavements: spawning points at both ends, a point
     // every `navPointEvery`, the crossing points and the drop-off points.
     bool pedestrians = true;
+    // How far from the road's edge the pedestrians walk; 0: clear of the patrol car's place at
+    // the roadside. Roads set it to pass between their roadside props.
+    float pavementWalk = 0;
     float pedestriansFrom = -60, pedestriansTo = 140, navPointEvery = 20;
     float pedestrianMinDelay = 5, pedestrianMaxDelay = 15;
     std::vector<std::string> pedestrianKinds{"adult", "child", "elderly", "courier"};

@@ -128,7 +128,9 @@ engine::GameObject* TutorialController::SendPointer(engine::GameObject* target) 
 
 void TutorialController::OnClose() {
     Hide();
-    if (ui::PatrolShiftRunning()) {
+    // The crossroad's own hint (step 8) paused the crossroad, which has no patrol coordinator:
+    // its cars could never be started after the hint closed.
+    if (ui::PatrolShiftRunning() || stepNumberValue == 8) {
         ui::SetShiftFlag("gamePaused", false);
         ui::SetShiftFlag("blockScreenTouches", false);
     }

@@ -106,10 +106,12 @@ TEST_F(Lights, CarsArrivingAtRedWaitAtTheLineInArrivalOrderAndAllGoInOneFrame) {
         EXPECT_EQ(car->finalSpeed, 0);
         float z = car->transform()->position().z;
         bool passing = car->driveOnPassingLane();
-        // Stopped before the zebra (z 28..32), not far back from the stop line (z 21 or 39).
-        EXPECT_TRUE(passing ? z > 17 && z + car->carLength / 2 < kCrossingZ - 2
-                            : z < 43 && z - car->carLength / 2 > kCrossingZ + 2)
-            << car->gameObject()->name << " at z " << z;
+        // The front stops by the stop bar (6.6 before the middle of the zebra), short of the
+        // zebra itself (2 either side of the middle).
+        float front = passing ? z + car->carLength / 2 : z - car->carLength / 2;
+        float before = passing ? kCrossingZ - front : front - kCrossingZ;
+        EXPECT_GT(before, 2) << car->gameObject()->name << " front at z " << front;
+        EXPECT_LT(before, 9) << car->gameObject()->name << " front at z " << front;
     }
     EXPECT_FALSE(GameManager::trafficLightIsGreen);
     for (TrafficLightController* head : {passingHead_, oncomingHead_}) head->SwitchTrafficLight("Green");

@@ -18,7 +18,7 @@
 namespace traffictest {
 namespace {
 
-// Road edges of the crossing road are at x = ±8; pavement waypoints stand at x = ±10.
+// Road edges of the crossing road are at x = ±8; the pavement waypoints stand beyond them.
 constexpr float kCarriagewayEdge = 8;
 
 class Pedestrians : public CrossingTest {

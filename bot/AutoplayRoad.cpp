@@ -1,0 +1,275 @@
+// The bot on the road: a patrol road (watching the traffic and tapping violators), the chase
+// (throttle, steering and the gun on the keys) and the crossroad (one car at a time).
+#include <cmath>
+
+#include "bot/AutoplayBot.h"
+#include "bot/BotConsole.h"
+#include "data/DataManager.h"
+#include "data/DictTypes.h"
+#include "foundation/Global.h"
+#include "platform/object.h"
+#include "platform/scene_file.h"
+
+namespace bot {
+
+namespace {
+
+const std::string kBotStopWindowPath = "PopupGUI/Windows/CarStopPopup";
+// Taps in a row that neither pull a car over nor start a pursuit before the bot gives up on
+// the road: the game then offers no way to stop cars.
+constexpr int kBotTapsBeforeGivingUp = 4;
+// Without a violator in sight for this long the bot stops any car, to get on with the shift.
+constexpr double kBotPatience = 45;
+
+bool BotCarMoving(const nlohmann::ordered_json& car) {
+    const std::string state = car.value("state", std::string());
+    return state == "driving" || state == "slowing" || state == "changing lane";
+}
+
+nlohmann::ordered_json BotCars() {
+    auto answer = BotConsole::Try("cars");
+    return answer ? (*answer)["cars"] : nlohmann::ordered_json::array();
+}
+
+}  // namespace
+
+engine::Coroutine AutoplayBot::PatrolTurn() {
+    co_await Pause(0.5f);
+    if (BotConsole::Get("static:GameManager.blockScreenTouches") == true ||
+        BotConsole::Get("static:GameManager.gamePaused") == true)
+        co_return;
+    auto cars = BotCars();
+    for (const auto& car : cars) {
+        const std::string state = car.value("state", std::string());
+        // A car pulling over opens the stop window by itself.
+        if (state == "parking" || state == "parked") co_return;
+    }
+    // The most wanted car in sight: the one with most visible violations, nearest first.
+    const nlohmann::ordered_json* best = nullptr;
+    const bool anyCar = NowSeconds() - lastViolatorSeen_ > kBotPatience;
+    for (const auto& car : cars) {
+        if (!BotCarMoving(car)) continue;
+        const size_t seen = car.value("visible", std::vector<int>{}).size();
+        if (seen == 0 && !anyCar) continue;
+        auto pos = car.value("position", std::vector<double>{0, 0});
+        const double distance = pos.size() > 1 ? std::fabs(pos[1]) : 1e9;
+        if (distance > 60) continue;  // too far to tell on the screen
+        if (!best || seen > (*best)["visible"].size() ||
+            (seen == (*best)["visible"].size() && distance < std::fabs((*best)["position"][1].get<double>())))
+            best = &car;
+    }
+    if (!best) co_return;
+    const std::string path = (*best)["path"].get<std::string>();
+    // Only a tap that reaches the car (no other car nor the interface in the way) is made.
+    auto aim = BotConsole::Try("aim-object " + BotConsole::Word(path));
+    if (!aim || (*aim)["hit"] != path || !(*aim)["ui"].is_null()) co_return;
+    BotConsole::Try("tap-object " + BotConsole::Word(path));
+    lastViolatorSeen_ = NowSeconds();
+    report_->Event("car_tapped", {{"car", path},
+                                  {"prefab", (*best).value("prefab", std::string())},
+                                  {"visible", (*best)["visible"]},
+                                  {"kmh", (*best).value("kmh", 0.0)}});
+    report_->Add("carsTapped");
+    Progressed();
+    // It pulls over (the stop window opens), or it flees (the patrol car sets off after it and
+    // the chase scene loads at the road's end).
+    std::string scene;
+    for (int i = 0; i < 40; ++i) {
+        co_await Pause(0.25f);
+        if (BotConsole::Active(kBotStopWindowPath) || Where(scene) != Place::Patrol) {
+            unansweredTaps_ = 0;
+            co_return;
+        }
+        std::string stop;
+        for (const auto& car : BotCars())
+            if (car.value("path", std::string()) == path) stop = car.value("stop", std::string());
+        if (stop == "parking" || stop == "parked") {
+            unansweredTaps_ = 0;
+            report_->Event("car_pulls_over", {{"car", path}});
+            co_return;
+        }
+        if (stop == "fleeing" || stop == "pursued") {
+            unansweredTaps_ = 0;
+            report_->Event("car_fled", {{"car", path}});
+            report_->Add("carsFled");
+            Progressed();
+            // The patrol car follows it to the road's end, where the chase scene loads.
+            for (int j = 0; j < 360 && Where(scene) == Place::Patrol; ++j) {
+                std::string window;
+                if (WindowOpen(window)) co_await AnswerWindow(window);
+                co_await Pause(0.25f);
+            }
+            if (Where(scene) == Place::Patrol) {
+                // With the road's chase scene in the game, a pursuit that never gets there is a fault.
+                const std::string chase = ChaseSceneOf(scene);
+                if (!chase.empty() && engine::SceneFiles::Exists(chase))
+                    report_->Problem("pursuit", "the patrol car followed " + path + " on " + scene +
+                                                    " for 90 s without reaching " + chase);
+                co_await GiveUpRoad("chase",
+                                    "a fleeing car was followed, but no chase scene followed on " + scene);
+            }
+            co_return;
+        }
+        std::string window;
+        if (WindowOpen(window)) co_return;
+    }
+    if (++unansweredTaps_ >= kBotTapsBeforeGivingUp)
+        co_await GiveUpRoad("patrol stops", "a tapped car neither pulls over nor flees on " + scene);
+}
+
+std::string AutoplayBot::ChaseSceneOf(const std::string& patrolScene) const {
+    if (G::O && G::O->Dictionary)
+        for (auto& row : G::O->Dictionary->GetTableData<DictTypes::scene_matching>())
+            if (row->patrol_scene == patrolScene) return row->chase_scene;
+    return "";
+}
+
+engine::Coroutine AutoplayBot::GiveUpRoad(const std::string& leg, const std::string& why) {
+    report_->Unavailable(leg, why);
+    // The top bar's menu offers to leave the patrol; without it the run cannot go on.
+    if (BotConsole::Click("MainGUI/PatrolBar/MenuButton")) {
+        co_await Pause(1);
+        if (BotConsole::Click("PopupGUI/Windows/EndPatrol/Panel/Leave")) {
+            report_->Event("left_patrol", {{"leg", leg}});
+            co_await Pause(3);
+            co_return;
+        }
+    }
+    report_->Event("stuck", {{"leg", leg}, {"why", "the road offers no way back to the profile screen"}});
+    Finish();
+}
+
+void AutoplayBot::Steer(const std::string& key) {
+    if (key == steering_) return;
+    if (!steering_.empty()) BotConsole::Try("release " + steering_);
+    if (!key.empty()) BotConsole::Try("press " + key);
+    steering_ = key;
+}
+
+engine::Coroutine AutoplayBot::ChaseTurn() {
+    auto atStart = Profile();
+    chaseMoney_ = atStart.value("money", 0);
+    report_->Event("chase_started", {{"money", chaseMoney_}, {"ammo", atStart.value("ammo", 0)}});
+    report_->Add("chases");
+    Progressed();
+    // Throttle held; once the fleeing car is in sight, steering under it as the screen shows
+    // it and a shot whenever it is straight ahead.
+    BotConsole::Try("press up");
+    std::string scene;
+    double lastShot = -10;
+    const double throttleFrom = NowSeconds();
+    double startKmh = -1;
+    bool throttleChecked = false;
+    while (Where(scene) == Place::Chase) {
+        std::string window;
+        if (WindowOpen(window)) break;
+        co_await engine::NextFrame();
+        auto chase = BotConsole::Try("chase");
+        if (chase && startKmh < 0) startKmh = (*chase).value("kmh", 0.0);
+        // A second and a half of throttle must show on the speedometer.
+        if (chase && !throttleChecked && NowSeconds() - throttleFrom > 1.5) {
+            throttleChecked = true;
+            const double kmh = (*chase).value("kmh", 0.0);
+            if (kmh <= startKmh + 1 && kmh < (*chase).value("maxKmh", 0.0))
+                report_->Unavailable("chase controls", "a second and a half of throttle left the chase at " +
+                                                           std::to_string(static_cast<int>(kmh)) + " km/h");
+        }
+        if (!chase || (*chase).value("state", std::string()) != "in sight") {
+            Steer("");
+            continue;
+        }
+        Progressed();
+        const std::string violator = (*chase).value("violator", std::string());
+        engine::GameObject* police = engine::World::Current().FindWithTag("Police Car");
+        if (violator.empty() || !police) continue;
+        auto ours = BotConsole::Try("aim-object " + BotConsole::Word(police->Path()));
+        auto theirs = BotConsole::Try("aim-object " + BotConsole::Word(violator));
+        if (!ours || !theirs) continue;
+        const double dx = (*theirs)["x"].get<double>() - (*ours)["x"].get<double>();
+        Steer(dx < -8 ? "left" : dx > 8 ? "right" : "");
+        const bool shots = (*chase)["shotsLeft"].is_number() ? (*chase)["shotsLeft"].get<int>() > 0
+                                                             : (*chase).value("ammo", 0) > 0;
+        if (std::fabs(dx) < 20 && shots && NowSeconds() - lastShot > 1.0) {
+            BotConsole::Try("press space");
+            co_await engine::NextFrame();
+            BotConsole::Try("release space");
+            lastShot = NowSeconds();
+            report_->Event("shot", {{"dx", dx}, {"distance", (*chase).value("distance", 0.0)}});
+            report_->Add("shots");
+        }
+    }
+    Steer("");
+    for (const char* key : {"up", "space"}) BotConsole::Try(std::string("release ") + key);
+    if (BotConsole::Active(kBotStopWindowPath)) {
+        const int money = Profile().value("money", 0);
+        report_->Event("chase_end",
+                       {{"outcome", "caught"}, {"money", money}, {"moneyChange", money - chaseMoney_}});
+        report_->Add("chasesCaught");
+    }
+    Progressed();
+}
+
+engine::Coroutine AutoplayBot::CrossroadTurn() {
+    std::string scene;
+    Where(scene);
+    auto state = BotConsole::Try("crossroad");
+    if (!state) {
+        report_->Unavailable("crossroad", "the crossroad scene " + scene + " has no crossroad manager");
+        Finish();
+        co_return;
+    }
+    if (!crossroadReported_) {
+        crossroadReported_ = true;
+        report_->Event("crossroad_started",
+                       {{"scene", scene}, {"set", (*state)["set"]}, {"carsToPass", (*state)["carsToPass"]}});
+        Progressed();
+    }
+    co_await Pause(0.5f);
+    // One car at a time, the front car of its queue first: the next starts only when no car is
+    // on the crossing, so no two ever meet.
+    state = BotConsole::Try("crossroad");
+    if (!state || (*state).value("result", std::string()) != "running") co_return;
+    if (BotConsole::Get("static:GameManager.blockScreenTouches") == true ||
+        BotConsole::Get("static:GameManager.gamePaused") == true)
+        co_return;
+    const nlohmann::ordered_json* next = nullptr;
+    double nearest = 1e9;
+    for (const auto& car : (*state)["cars"]) {
+        if (car.value("state", std::string()) != "waiting") co_return;  // one is still crossing
+    }
+    for (const auto& car : (*state)["cars"]) {
+        const auto p = car.value("position", std::vector<double>{0, 0});
+        const double fromCentre = p.size() > 1 ? std::fabs(p[0]) + std::fabs(p[1]) : 1e9;
+        if (fromCentre < nearest) {
+            nearest = fromCentre;
+            next = &car;
+        }
+    }
+    if (!next) co_return;
+    const std::string path = (*next).value("path", std::string());
+    auto aim = BotConsole::Try("aim-object " + BotConsole::Word(path));
+    if (!aim || (*aim)["hit"] != path || !(*aim)["ui"].is_null()) {
+        report_->Problem("crossroad", "the waiting car " + path + " cannot be tapped: " +
+                                          (aim ? aim->dump() : BotConsole::lastError()));
+        co_await Pause(2);
+        co_return;
+    }
+    BotConsole::Try("tap-object " + BotConsole::Word(path));
+    report_->Event("crossroad_car_started",
+                   {{"car", path}, {"direction", (*next).value("direction", std::string())}});
+    report_->Add("crossroadCarsStarted");
+    Progressed();
+    const int passedBefore = (*state).value("passed", 0);
+    for (int i = 0; i < 120; ++i) {
+        co_await Pause(0.25f);
+        std::string window;
+        if (WindowOpen(window)) co_return;
+        auto now = BotConsole::Try("crossroad");
+        if (!now || (*now).value("result", std::string()) != "running" ||
+            (*now).value("passed", 0) > passedBefore)
+            co_return;
+    }
+    report_->Problem("crossroad", "the started car " + path + " did not cross within 30 s");
+}
+
+}  // namespace bot
