@@ -120,7 +120,35 @@ protected:
 
 BotRun* AutoplayRun::run_ = nullptr;
 
-TEST_F(AutoplayRun, PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing) {
+// ctest runs every test in a process of its own, so the one seeded run is checked by one test:
+// the groups of checks below, the coverage (which a missing part of the game skips) last.
+class AutoplayChecks : public AutoplayRun {
+protected:
+    void PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing();
+    void MoneyIsWhatTheSummariesPaidAndTheShopTook();
+    void CountersAndQuestsAgreeWithThePlay();
+    void TheWantedListStaysConsistent();
+};
+
+TEST_F(AutoplayChecks, FiveSeededShiftsPlayAndTheProgressAgreesWithWhatWasPaidAndCounted) {
+    ASSERT_FALSE(run_->summary.is_null()) << "no summary line";
+    {
+        SCOPED_TRACE("money");
+        MoneyIsWhatTheSummariesPaidAndTheShopTook();
+    }
+    {
+        SCOPED_TRACE("counters and quests");
+        CountersAndQuestsAgreeWithThePlay();
+    }
+    {
+        SCOPED_TRACE("wanted list");
+        TheWantedListStaysConsistent();
+    }
+    SCOPED_TRACE("the shifts played");
+    PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing();
+}
+
+void AutoplayChecks::PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing() {
     ASSERT_FALSE(run_->summary.is_null()) << "no summary line";
     EXPECT_TRUE(run_->summary.value("ok", false)) << run_->summary.dump();
     EXPECT_EQ(run_->summary["problems"], json::array()) << run_->summary.dump();
@@ -141,7 +169,7 @@ TEST_F(AutoplayRun, PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing) {
     for (auto [counter, what] : covered) EXPECT_GT(run_->summary.value(counter, 0), 0) << "no " << what;
 }
 
-TEST_F(AutoplayRun, MoneyIsWhatTheSummariesPaidAndTheShopTook) {
+void AutoplayChecks::MoneyIsWhatTheSummariesPaidAndTheShopTook() {
     ASSERT_FALSE(run_->events.empty());
     long long money = run_->events.front().value("money", 0);
     long long chaseChange = 0;
@@ -160,7 +188,7 @@ TEST_F(AutoplayRun, MoneyIsWhatTheSummariesPaidAndTheShopTook) {
     EXPECT_EQ(run_->summary.value("money", -1), money);
 }
 
-TEST_F(AutoplayRun, CountersAndQuestsAgreeWithThePlay) {
+void AutoplayChecks::CountersAndQuestsAgreeWithThePlay() {
     // A press of the start button counts a shift, also when the roulette could not load its road.
     EXPECT_EQ(Variable("shifts_started"),
               static_cast<long long>(run_->Of("shift_started").size() + run_->Of("start_refused").size()));
@@ -199,7 +227,7 @@ TEST_F(AutoplayRun, CountersAndQuestsAgreeWithThePlay) {
             << "quest " << i << " is behind the current one but not complete";
 }
 
-TEST_F(AutoplayRun, TheWantedListStaysConsistent) {
+void AutoplayChecks::TheWantedListStaysConsistent() {
     auto rows = Query("SELECT name, status, crime, reward FROM suspects");
     EXPECT_EQ(rows.size(), 3u);
     std::set<std::string> names;
