@@ -443,7 +443,7 @@ BANNERS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20
 
 
 def window():
-    car_picture = zone_box("CarPicture", 42, 40, -150, 760, 410, [{"type": "RawImage", "fields": {"color": "#FFFFFF"}}], [
+    car_picture = zone_box("CarPicture", 42, 40, -150, 560, 410, [{"type": "RawImage", "fields": {"color": "#FFFFFF"}}], [
         obj("Poop", [rt((220, 200), (-150, -110), (1, 1), (1, 1), (0.5, 0.5)), {"type": "CanvasGroup"},
                      {"type": "Animator", "fields": {"states": [{"name": "PoopDissolving"}]}}], [
             obj("Big", [rt((160, 170), (30, -10)), txt(150, "#F6F3EC", 4, text="\uf043")]),
@@ -606,7 +606,7 @@ def summary():
 
     children = [
         obj("Title", [rt((SW2, 140), (0, -30)), txt(78, "#E9E4D6", 4, True), loc("summary_title")]),
-        obj("CarWell", [rt((760, 400), (280, -180)), img("#3B4050")], [
+        obj("CarWell", [rt((560, 410), (280, -180)), img("#3B4050")], [
             obj("Car", [stretch(), {"type": "RawImage", "fields": {"color": "#FFFFFF"}}])]),
         look("Released", "violator_released", "#3B4050", "\uf09c"),
         look("Good", "good_check", "#2A807B", "\uf00c"),

@@ -287,5 +287,15 @@ RW_COMPONENT(CarController) {
         .Operation("AddViolation", &CarController::AddViolation)
         .Operation("ShowSpeeding", &CarController::ShowSpeeding)
         .Operation("ShowViolation", &CarController::ShowViolation)
-        .Operation("ShakeCar", &CarController::ShakeCar);
+        .Operation("ShakeCar", &CarController::ShakeCar)
+        .Operation("ParkCar", &CarController::ParkCar)
+        .Operation("CarParking", &CarController::CarParking)
+        .Operation("CheckLineForParking", &CarController::CheckLineForParking)
+        .Operation("BlinkCar", &CarController::BlinkCar)
+        .Operation("CarBlinking", &CarController::CarBlinking)
+        .Operation("SetViolatorSpeed", &CarController::SetViolatorSpeed)
+        .Operation("SetTutorialHandOnOff", &CarController::SetTutorialHandOnOff)
+        .Operation("ShowTutorial", &CarController::ShowTutorial)
+        .Field("lastRadarKmh", &CarController::lastRadarKmh)
+        .Property<std::string>("stopState", [](const CarController& c) { return c.StopStateName(); }, nullptr);
 }

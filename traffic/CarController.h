@@ -16,6 +16,7 @@ class GameManager;
 
 namespace engine {
 struct RaycastHit;
+struct Collision;
 class Rigidbody;
 class Outline;
 class Text;
@@ -123,7 +124,8 @@ public:
     void CheckForAheadCrossroad();
     void RotateCarInCrossroadMode();
     void SetDefaultSpeedForCarAhead();
-    void OnCollisionEnter(const engine::Collision& collision) override;
+    // A collision in a crossroad (the car's OnCollisionEnter hands it over).
+    void CrossroadCollisionEnter(const engine::Collision& collision);
     void OnDestroy() override;
     // The crossroad's frame: moving with the approach and the circle, following, turning.
     void UpdateCrossroad();
@@ -139,7 +141,6 @@ private:
     void ApproachCrossroadTurn();
     void WreckInCrossroad();
     std::string CrossroadSoundKey() const;
-    engine::Coroutine CrossroadBlink(float duration);
     bool loopSoundStarted_ = false;
 
 public:
@@ -176,6 +177,10 @@ public:
     void ShowViolation();
     void FindTrashCanAndDistanceToStop();
     void DropOffAPassenger();
+    // The passenger of a drop-off gets out onto the pavement to the car's right.
+    void LetThePassengerOut();
+    // The car drives into a stop line: at red it stops there, or (a few) runs the red light.
+    void MeetStopLine(engine::GameObject* line);
     void DropCigaretteIntoTrashCan();
     void TurnAround(engine::GameObject* turnAroundZoneBlock);
     void ShakeCar();
@@ -192,6 +197,34 @@ public:
 
     // The speed fine for a measured excess over the base speed (0: none).
     static int SpeedingFineFor(float excessKmh);
+
+    // ---- Stopping and pursuit (CarStopping.cpp) ----------------------------------------
+    // The player tapped the car: it pulls over or flees.
+    void ParkCar();
+    // Starts pulling over to the roadside on the car's right.
+    void CarParking();
+    // The lane to the right is free of cars.
+    bool CheckLineForParking();
+    // Blinks the outline for 0.3 s (the radar measured the car).
+    void BlinkCar();
+    void CarBlinking(float duration);
+    void SetViolatorSpeed(float newSpeedInKMH);
+    void SetTutorialHandOnOff(bool enabled);
+    void ShowTutorial();
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    // A projectile of the chase hit the car (a trigger tagged "FX"); true when handled.
+    bool HitByProjectile(engine::Collider& projectile);
+    // Whether a driver obeys a stop: a roll of 1..100 against the chance for a car with or
+    // without a visible violation; a driver who must not stop never does.
+    static bool DriverObeys(int roll, bool hasVisibleViolation, bool wontStop);
+    // The fleeing car's lists go to the blackboard; a violation added later follows them.
+    void ShareListsWithBlackboard();
+    // The stop state for the console: driving, parking, parked, fleeing, pursued, wrecked.
+    std::string StopStateName() const;
+    // The speed the radar last measured, km/h (0: never measured).
+    int lastRadarKmh = 0;
+    bool wrecked() const { return wrecked_; }
+    // ---- end of stopping and pursuit ---------------------------------------------------
 
 private:
     void MoveCar();
@@ -227,4 +260,16 @@ private:
     bool drunkBoundsFixed_ = false;
     bool turnAroundStarted_ = false;
     bool blockedThisFrame_ = false;
+
+    // Stopping and pursuit.
+    engine::Coroutine CarParkingSequence();
+    engine::Coroutine CarBlinkingSequence(float duration);
+    engine::Coroutine ShowTutorialSequence();
+    void Flee();
+    void WreckInPatrolScene();
+    void CatchViolator();
+    void EndChase();
+    void ChaseContact(engine::GameObject* other);
+    bool wrecked_ = false;
+    int blinkHandle_ = 0;
 };

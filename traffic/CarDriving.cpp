@@ -207,7 +207,7 @@ void CarController::CheckForCarAhead() {
 }
 
 int CarController::CheckLineForOvertaking() {
-    if (GameManager::chaseStarting) return 0;
+    if (GameManager::chaseStarting || isCarParking) return 0;  // a car pulling over keeps to its way
     if (chaseMode && !chaseModeViolator()) return 0;
     engine::Transform* t = transform();
     Vec3 origin, f, r;

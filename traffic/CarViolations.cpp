@@ -16,6 +16,8 @@
 #include "traffic/CarSpawner.h"
 #include "traffic/GameManager.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/lights/TrafficLightStopLineController.h"
+#include "traffic/pedestrians/NavPoint.h"
 
 using engine::Vec3;
 
@@ -24,6 +26,8 @@ namespace {
 constexpr int kViolationUTurnFine = 34;
 constexpr int kViolationDropOffFine = 38;
 constexpr int kViolationTrashCanFine = 39;
+// Of a hundred drivers meeting a red stop line, this many drive through.
+constexpr int kRedLightRunnerPercent = 5;
 constexpr float kUTurnDegreesPerSecond = 257.14285f;
 constexpr float kRightOfCar = 5;
 constexpr float kUTurnExitBehind = 8;
@@ -54,10 +58,12 @@ int CarController::SpeedingFineFor(float excessKmh) {
 void CarController::AddViolation(int fineID, bool isHidden) {
     if (isHidden) {
         hiddenViolations.push_back(fineID);
+        ShareListsWithBlackboard();
         return;
     }
     violations.push_back(fineID);
     SetSpecificFine(fineID);
+    ShareListsWithBlackboard();
 }
 
 void CarController::SetSpecificFine(int fineID) {
@@ -134,16 +140,33 @@ void CarController::DrunkMaster() {
 void CarController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* zone = other.gameObject();
     if (!zone) return;
+    if (HitByProjectile(other)) return;
     if (CrossroadTriggerEnter(other)) return;  // turns, money lines, pedestrians: CarCrossroad.cpp
-    // Red stop lines are the traffic lights' to decide; a car that pulls over still obeys them.
-    if (carIsParked || isCarParking) return;
     const std::string& tag = zone->tag;
+    // A car that pulls over still obeys a red stop line; a parked one no longer meets any.
+    if (tag == traffic::kTrafficLightTag) {
+        if (!carIsParked) MeetStopLine(zone);
+        return;
+    }
+    if (carIsParked || isCarParking) return;
     if (tag == traffic::kTurnAroundZoneTag) {
         if (lineDriver && !turnedAround && !turnAroundStarted_) TurnAround(zone);
     } else if (tag == traffic::kRoadHoleTag) {
         ShakeCar();
     }
     // Puddles and oil spills react to the car through their own controllers.
+}
+
+void CarController::MeetStopLine(engine::GameObject* line) {
+    auto* stopLine = line->GetComponent<TrafficLightStopLineController>();
+    if (!stopLine || !stopLine->isRed) return;
+    // A line holds the cars of its own direction only (a car overtaking on the oncoming lanes
+    // passes the other direction's line from behind).
+    if (engine::Dot(transform()->forward(), line->transform()->forward()) <= 0) return;
+    if (engine::Random::RangeInclusive(1, 100) > kRedLightRunnerPercent)
+        stopLine->AddCarToTheStopList(this);
+    else
+        redLightViolator = true;
 }
 
 void CarController::TurnAround(engine::GameObject* turnAroundZoneBlock) {
@@ -234,14 +257,33 @@ engine::Coroutine CarController::DropOffSequence() {
     TurnOnOffTurners(0);
     AddViolation(kViolationDropOffFine, false);
     co_await engine::Seconds(1);
-    // The passenger walks off from the pavement point nearest the car's right-hand door; the
-    // pedestrians that do so come with the pavements' waypoints.
+    LetThePassengerOut();
     co_await engine::Seconds(2);
     turnersEnabled = false;
     TurnOnOffTurners(-1);
     isCarParking = false;
     carIsParked = false;
     unauthorizedParking = false;
+}
+
+void CarController::LetThePassengerOut() {
+    // The passenger walks off on the pavement from 5 units to the car's right, taken in by the
+    // waypoint nearest there among those on the car's right.
+    engine::Transform* t = transform();
+    Vec3 right = t->right();
+    Vec3 door = t->position() + right * kRightOfCar;
+    NavPoint* nearest = nullptr;
+    float best = 0;
+    for (NavPoint* point : engine::World::Current().FindObjectsOfType<NavPoint>()) {
+        Vec3 p = point->transform()->position();
+        if (engine::Dot(right, p - t->position()) < 0) continue;
+        float d = engine::Distance(door, p);
+        if (!nearest || d < best) {
+            nearest = point;
+            best = d;
+        }
+    }
+    if (nearest) nearest->SpawnPedestrianPublic({door.x, nearest->transform()->position().y, door.z});
 }
 
 void CarController::FindTrashCanAndDistanceToStop() {

@@ -18,8 +18,10 @@
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
 #include "services/SimpleAudioManager.h"
+#include "traffic/CarController.h"
 #include "traffic/CarSpawner.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/lights/TrafficLigthSwitcher.h"
 #include "ui/BarController.h"
 #include "ui/PopupGUI.h"
 
@@ -153,6 +155,10 @@ void GameManager::HandleTap(engine::GameObject* tapped) {
     // is its controller's; the tap always sounds.
     PlaySound(sound);
     engine::Log::Write("GameManager: tapped " + tapped->tag + " " + tapped->Path());
+    if (tapped->tag == traffic::kTrafficLightSwitcherTag)
+        if (auto* switcher = tapped->GetComponent<TrafficLigthSwitcher>()) switcher->Switch();
+    if (tapped->CompareTag(traffic::kCarTag))
+        if (auto* car = tapped->GetComponentInParent<CarController>()) car->ParkCar();
 }
 
 void GameManager::Update() {

@@ -66,7 +66,8 @@ TEST_F(RoadSelection, TheCrossroadSpinStopsOnTheNextCrossroadAndSetsItsCarLimit)
     EXPECT_TRUE(window->isRoadSelected);
     RunSeconds(1.1f);
     EXPECT_FALSE(window->isRoadSelected);
-    RunSeconds(6);
+    // The spin takes about 4.4 s; the crossroad loads a second after it.
+    RunSeconds(5);
     EXPECT_TRUE(window->isRoadSelected);
     EXPECT_EQ(window->ticksCount, 38);
     EXPECT_EQ(window->roadsContainer->GetChild(1)->gameObject()->name, "ROAD4");

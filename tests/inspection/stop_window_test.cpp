@@ -17,6 +17,10 @@
 #include "services/AdsAgent.h"
 #include "tests/inspection/stop_fixture.h"
 #include "ui/ObjectSwapper.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "traffic/CarController.h"
 
 namespace stoptest {
 namespace {
@@ -370,6 +374,29 @@ TEST_F(StopTest, TheConsoleAnswersTheOpenStopsState) {
     EXPECT_EQ(answer["currentTab"], 1);
     EXPECT_EQ(answer["visible"], engine::json::array({31}));
     EXPECT_EQ(engine::Console::Execute("stop now")["ok"], false);
+}
+
+// The car picture is a still copy of the car's model: nothing of the traffic car's driving,
+// physics or sign comes with it, so it stays in front of its camera for the whole stop.
+TEST_F(StopTest, TheCarPictureIsAStillModelInFrontOfItsCamera) {
+    Open(kSedan);
+    engine::GameObject* stage = engine::World::Current().Find("CarPictureStage");
+    ASSERT_NE(stage, nullptr);
+    ASSERT_EQ(stage->transform()->children().size(), 3u);  // the car, its camera and its lamp
+    engine::GameObject* car = stage->transform()->children()[0]->gameObject();
+    EXPECT_EQ(car->GetComponentInChildren<CarController>(), nullptr);
+    EXPECT_EQ(car->GetComponentInChildren<engine::Collider>(), nullptr);
+    ASSERT_FALSE(car->GetComponentsInChildren<engine::MeshRenderer>().empty());
+    const engine::Vec3 before = car->transform()->position();
+    coretest::RunFrames(120);
+    EXPECT_LT(engine::Distance(car->transform()->position(), before), 1e-3f);
+    // The camera sees the whole body.
+    auto* camera = stage->GetComponentInChildren<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    for (engine::MeshRenderer* r : car->GetComponentsInChildren<engine::MeshRenderer>()) {
+        const engine::Vec3 seen = camera->WorldToViewportPoint(r->bounds().center);
+        EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1 && seen.z > 0) << r->gameObject()->name;
+    }
 }
 
 }  // namespace
