@@ -26,7 +26,8 @@ protected:
         TrafficTest::SetUp();
         const fs::path shipped = ROADWATCH_CONTENT_DIR;
         for (const char* prefabs : {"ui", "Crossroad"})
-            fs::create_directory_symlink(shipped / "prefabs" / prefabs, dir_ / "prefabs" / prefabs);
+            if (!fs::exists(dir_ / "prefabs" / prefabs))
+                fs::create_directory_symlink(shipped / "prefabs" / prefabs, dir_ / "prefabs" / prefabs);
         metrics_ = std::make_unique<DataManager>();
         metrics_->dataTypesNamespace = "MetricsTypes";
         metrics_->dataVariablesDeclaration = {{"patrol_tutorial_step", 3, ""}, {"crossroad_tutorial_step", 3, ""}};
