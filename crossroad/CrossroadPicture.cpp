@@ -15,7 +15,7 @@
 namespace {
 
 using Rgb = engine::PixelCanvas::Rgb;
-constexpr float kPictureTop = 8, kPictureBottom = 232;  // the area above the caption
+constexpr float kPictureTop = 6, kPictureBottom = 176;  // the area above the caption
 
 Rgb CrossroadPictureHex(unsigned hex) {
     return engine::PixelCanvas::Hex(hex);
