@@ -6,6 +6,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "crossroad/CrossroadManager.h"
 #include "tests/crossroad/crossroad_fixture.h"
 
 namespace crossroadtest {
@@ -188,6 +189,42 @@ TEST_F(CrossroadTest, TheTutorialCrossroadShowsItsTutorialSetUntilTheTutorialIsO
         Run(2 * kFrame);
         EXPECT_EQ(GameManager::gamePaused, step == 0);
     }
+}
+
+TEST_F(CrossroadTest, TheFirstGenerationCoordinatorTurnsATapIntoTheCarsStartStopToggle) {
+    json file = {{"objects", json::array({{{"name", "CrossroadManager"}, {"components", json::array({{{"type", "CrossroadManager"}}})}},
+                                          {{"name", "Main Camera"}, {"tag", "MainCamera"}, {"components", json::array({{{"type", "Camera"}}})}},
+                                          {{"name", "Crossroad"},
+                                           {"components", json::array({{{"type", "CrossroadLayout"},
+                                                                        {"fields", FourWay(json::array({json::array({"S 1 straight sedan_vektor"})}))}}})}}})}};
+    fs::path path = dir_ / "scenes" / "CrossRoad1.json";
+    fs::remove(path);
+    std::ofstream(path) << file.dump();
+    Load("CrossRoad1");
+    auto* manager = World::Current().FindObjectOfType<CrossroadManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(CrossroadManager::crossroadMode);
+    EXPECT_EQ(manager->carsToCompleteLevel, 4);  // the scene's car number
+    // This coordinator shows no set itself: the test shows the first.
+    World::Current().Find("Crossroad/Built/Packages")->transform()->GetChild(0)->gameObject()->SetActive(true);
+    Run(2 * kFrame);
+    CarController* car = CarNamed("sedan_vektor");
+    ASSERT_NE(car, nullptr);
+    auto tap = [&] {
+        Vec3 screen = Camera::main()->WorldToScreenPoint(car->transform()->position() + Vec3{0, 0.8f, 0});
+        Input::QueueTap({screen.x, screen.y});
+        Run(3 * kFrame);
+    };
+    tap();
+    EXPECT_TRUE(car->crossroadCarStopped);
+    EXPECT_EQ(manager->carsStopped, 1);
+    tap();
+    EXPECT_FALSE(car->crossroadCarStopped);
+    Run(0.6f);
+    EXPECT_NEAR(car->finalSpeed, 75.0f / 6, 0.3f);
+    Destroy(manager->gameObject());
+    Run(kFrame);
+    EXPECT_FALSE(CrossroadManager::crossroadMode);
 }
 
 }  // namespace
