@@ -9,6 +9,7 @@
 
 #include "career/DayIsOver.h"
 #include "crossroad/CrossroadManagerV2.h"
+#include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
@@ -35,6 +36,15 @@ protected:
             coretest::RunFrames(1);
         }
         return done();
+    }
+    // The voices of a clip started so far, and those still playing.
+    static int Started(const std::string& clip) {
+        auto played = engine::Audio::Voices().Played();
+        return static_cast<int>(std::count_if(played.begin(), played.end(), [&](const auto& r) { return r.clip == clip; }));
+    }
+    static int Playing(const std::string& clip) {
+        auto playing = engine::Audio::Voices().Playing();
+        return static_cast<int>(std::count_if(playing.begin(), playing.end(), [&](const auto& r) { return r.clip == clip; }));
     }
     static CrossroadManagerV2* Manager() { return engine::World::Current().FindObjectOfType<CrossroadManagerV2>(); }
     static std::vector<CarController*> Cars() { return engine::World::Current().FindObjectsOfType<CarController>(); }
@@ -105,6 +115,10 @@ TEST_F(CrossroadShift, TappingTheCarsInASafeOrderWinsAndPaysTheShiftOnTheWayBack
         ASSERT_TRUE(RunUntil([&] { return m.carsPassed > passed || m.gameEnded; }, 20));
     }
     EXPECT_EQ(m.carsPassed, cars);
+    // Each car drove with its own engine sound, which stopped when it left.
+    EXPECT_EQ(Started("car_sound"), cars);
+    EXPECT_EQ(Playing("car_sound"), 0);
+    EXPECT_EQ(Started("boom"), 0);
     EXPECT_TRUE(G::O->PlayerData->trafficModeWin);
     EXPECT_EQ(G::O->PlayerData->totalMissed(), cars);
     DayIsOver* window = EndOfShift();
@@ -130,6 +144,7 @@ TEST_F(CrossroadShift, StartingTwoCrossingCarsTogetherFailsAndPaysNothing) {
     Tap(CarNamed("wagon_polar"));
     ASSERT_TRUE(RunUntil([&] { return m.gameEnded; }, 10));
     EXPECT_EQ(m.carsPassed, 0);
+    EXPECT_GE(Started("boom"), 1);
     EXPECT_FALSE(G::O->PlayerData->trafficModeWin);
     EXPECT_EQ(G::O->PlayerData->totalAccidents, 1);
     EXPECT_TRUE(GameManager::gamePaused);
