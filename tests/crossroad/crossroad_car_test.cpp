@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "crossroad/CrossroadManager.h"
+#include "traffic/lights/TrafficLightController.h"
 #include "tests/crossroad/crossroad_fixture.h"
 
 namespace crossroadtest {
@@ -107,6 +108,7 @@ TEST_F(CrossroadTest, AFollowerTakesTheCruisingSpeedOfASlowerCarAheadAtOnceAndKe
     front->crossroadDefaultSpeed = 30;
     front->SuddenSpeedChange(30.0f / 6);
     back->StartCarCrossroadsV2();
+    const float touching = (front->carLength + back->carLength) / 2;
     float closest = 1e9f;
     bool cruised = false, tookItsSpeed = false;
     RunUntil(
@@ -120,7 +122,7 @@ TEST_F(CrossroadTest, AFollowerTakesTheCruisingSpeedOfASlowerCarAheadAtOnceAndKe
         },
         15);
     EXPECT_TRUE(tookItsSpeed);
-    EXPECT_GT(closest, (front->carLength + back->carLength) / 2);
+    EXPECT_GT(closest, touching);
     EXPECT_TRUE(RunUntil([&] { return m.carsPassed == 2 || m.gameEnded; }, 15));
     EXPECT_EQ(m.carsPassed, 2);
 }
@@ -205,6 +207,9 @@ TEST_F(CrossroadTest, TheFirstGenerationCoordinatorTurnsATapIntoTheCarsStartStop
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(CrossroadManager::crossroadMode);
     EXPECT_EQ(manager->carsToCompleteLevel, 4);  // the scene's car number
+    // Light heads find it and run by themselves here.
+    auto* head = World::Current().CreateObject("Head")->AddComponent<TrafficLightController>();
+    EXPECT_TRUE(head->isCrossroadsMode);
     // This coordinator shows no set itself: the test shows the first.
     World::Current().Find("Crossroad/Built/Packages")->transform()->GetChild(0)->gameObject()->SetActive(true);
     Run(2 * kFrame);
