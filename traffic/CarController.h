@@ -124,7 +124,7 @@ public:
     void CheckForAheadCrossroad();
     void RotateCarInCrossroadMode();
     void SetDefaultSpeedForCarAhead();
-    // A collision in a crossroad (the car's OnCollisionEnter hands it over).
+    // A crossroad car's contact (another car, a bike obstacle) fails the crossroad.
     void CrossroadCollisionEnter(const engine::Collision& collision);
     void OnDestroy() override;
     // The crossroad's frame: moving with the approach and the circle, following, turning.
@@ -272,4 +272,15 @@ private:
     void ChaseContact(engine::GameObject* other);
     bool wrecked_ = false;
     int blinkHandle_ = 0;
+
+    // ---- Hazard reactions: puddles, road holes, oil spills and trash cans (CarViolations.cpp).
+public:
+    // The car is bouncing through a road hole.
+    bool isShaking() const { return shaking_; }
+    // The violation sign shows the icon of a `fines.pic` on its kind's badge.
+    void ShowViolationBadge(const std::string& pic);
+
+private:
+    bool shaking_ = false;
+    // ---- end of hazard reactions.
 };

@@ -224,7 +224,7 @@ std::string CarController::StopStateName() const {
 // ---- Contacts ------------------------------------------------------------------------------
 
 void CarController::OnCollisionEnter(const engine::Collision& collision) {
-    if (isCrossroadsMode) {  // crossroad contacts: CarCrossroad.cpp
+    if (isCrossroadsMode) {
         CrossroadCollisionEnter(collision);
         return;
     }

@@ -219,6 +219,8 @@ void DistanceToTarget::CreateViolator() {
         if (object) engine::World::Current().DestroyImmediate(object);
         return;
     }
+    if (engine::Scene* scene = gameObject()->scene(); scene && object->scene() != scene)
+        engine::World::Current().MoveToScene(object, scene);
     object->name = "Violator";
     controller->lineNumber = currentLane + 1;
     controller->set_carType(car->car_type);

@@ -90,6 +90,11 @@ float RoadLayout::LeftEdge() const {
     return oncoming > 0 ? -(medianWidth / 2 + static_cast<float>(oncoming) * traffic::kLaneWidth) : -medianWidth / 2;
 }
 
+float RoadLayout::RoadsideLift() const {
+    const RoadLook& look = LookOf(kind);
+    return look.edgeKind == "kerb" ? look.kerbHeight : 0;
+}
+
 void RoadLayout::Awake() {
     if (G::O && G::O->Dictionary) {
         engine::Scene* scene = gameObject()->scene();
@@ -135,6 +140,7 @@ void RoadLayout::Build() {
     BuildSpots(root);
     world.EndBuild();
     world.Activate(built);
+    FitRoadsideProps(root);
 }
 
 void RoadLayout::BuildSurfaces(engine::Transform* parent) {
@@ -252,6 +258,7 @@ void RoadLayout::BuildSpawnersAndRemovers(engine::Transform* parent) {
         engine::GameObject* o = world.CreateObject(z > 0 ? "Remover Far" : "Remover Near");
         o->transform()->SetParent(parent, false);
         o->transform()->localPosition = {centreX, 1, z};
+        o->layer = engine::Layers::IgnoreRaycast;
         auto* box = o->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = {width, 4, 4};
@@ -276,6 +283,9 @@ void RoadLayout::BuildZones(engine::Transform* parent) {
             for (auto [from, to] : {std::pair{passingFirst, oncomingFirst}, std::pair{oncomingFirst, passingFirst}}) {
                 engine::GameObject* zone = world.CreateObject("Turn Around Zone");
                 zone->tag = traffic::kTurnAroundZoneTag;
+                // Zones are felt by the cars, never tapped: the player's taps pass through them
+                // to the puddle or car inside.
+                zone->layer = engine::Layers::IgnoreRaycast;
                 zone->transform()->SetParent(zones, false);
                 zone->transform()->localPosition = {LaneX(*from), 1, from->passingLane ? z - 4 : z + 4};
                 auto* box = zone->AddComponent<engine::BoxCollider>();
@@ -358,7 +368,7 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
     // It faces the oncoming traffic, so the road lies on its right as its pull-outs expect.
     spot("PatrolCar", {RightEdge() + 2, 0, 6}, 180);
     spot("Radar", {RightEdge() + look.roadsideWidth - 0.5f, 0, 14}, -90);
-    spot("SpeedSign", {RightEdge() + 1.2f, 0, -30}, -90);
+    spot("SpeedSign", {RightEdge() + 1.2f, 0, speedSignZ}, -90);
     for (float z : crossings) spot("Crossing", {0, 0, z}, 0);
     if (lampEvery > 0) {
         int n = 0;
@@ -390,6 +400,7 @@ RW_COMPONENT(RoadLayout) {
         .Field("props", &RoadLayout::props)
         .Field("spots", &RoadLayout::spots)
         .Field("lampEvery", &RoadLayout::lampEvery)
+        .Field("speedSignZ", &RoadLayout::speedSignZ)
         .Field("crossesLine", &RoadLayout::crossesLine)
         .Field("speeding", &RoadLayout::speeding)
         .Field("baseSpeed", &RoadLayout::baseSpeed);
