@@ -20,6 +20,7 @@
 #include "platform/render/mesh.h"
 #include "platform/scene_file.h"
 #include "traffic/CarController.h"
+#include "traffic/GameManager.h"
 #include "traffic/RoadProps.h"
 
 using engine::Vec3;
@@ -254,8 +255,8 @@ void CrossroadLayout::Build() {
     world.EndBuild();
     world.Activate(built);
     // The sets wait inactive until the coordinator shows one.
-    BuildPackages(g, built->transform());
-    if (frameCamera) PlaceCamera(g);
+    const auto sets = BuildPackages(g, built->transform());
+    if (frameCamera) PlaceCamera(g, sets);
 }
 
 void CrossroadLayout::BuildSurfaces(const Geometry& g, engine::Transform* parent) {
@@ -454,7 +455,7 @@ void CrossroadLayout::BuildObstaclesAndSpots(const Geometry& g, engine::Transfor
         spot("Crossing", stop + outer.lane.heading * (crossroad::kStopGap / 2), outer.Yaw());
     }
     for (const RoadSpot& s : spots) spot(s.name, s.position, s.yaw);
-    // Street lamps at the corners of every junction.
+    // Street lamps at the corners of every junction, lit at night.
     for (size_t i = 0; i < g.streets().size(); ++i) {
         const CrossroadStreet& s = g.streets()[i];
         if (!CrossroadAlongZ(s)) continue;
@@ -462,7 +463,7 @@ void CrossroadLayout::BuildObstaclesAndSpots(const Geometry& g, engine::Transfor
             for (float a : {j0 - 1.0f, j1 + 1.0f})
                 for (float c : {s.at - Geometry::HalfLow(s) - 1.0f, s.at + Geometry::HalfHigh(s) + 1.0f}) {
                     spot("Lamp", {c, 0, a}, 0);
-                    traffic::PlaceRoadProp("lamp_post", {c, 0, a}, c > s.at, 0, spots0);
+                    if (!GameManager::isDayLight) traffic::PlaceRoadProp("lamp_post", {c, 0, a}, c > s.at, 0, spots0);
                 }
     }
 }
@@ -479,6 +480,13 @@ engine::GameObject* CrossroadLayout::PlaceCar(const CrossroadCar& car, const Geo
         return nullptr;
     }
     engine::GameObject* o = engine::Instantiate(*t, set);
+    // Cars of one model in a set are told apart by a number after the first one's name.
+    int same = 0;
+    for (engine::Transform* other : set->children())
+        if (const std::string& name = other->gameObject()->name;
+            other->gameObject() != o && (name == car.prefab || name.rfind(car.prefab + " ", 0) == 0))
+            ++same;
+    o->name = same == 0 ? car.prefab : car.prefab + " " + std::to_string(same + 1);
     o->transform()->localPosition = entry->Slot(car.queue);
     o->transform()->localRotation = engine::Quat::Euler(0, entry->Yaw(), 0);
     auto* controller = o->GetComponent<CarController>();
@@ -499,7 +507,7 @@ engine::GameObject* CrossroadLayout::PlaceCar(const CrossroadCar& car, const Geo
     return o;
 }
 
-void CrossroadLayout::BuildPackages(const Geometry& g, engine::Transform* parent) {
+std::vector<std::vector<CrossroadCar>> CrossroadLayout::BuildPackages(const Geometry& g, engine::Transform* parent) {
     auto& world = engine::World::Current();
     engine::GameObject* packages = world.CreateObject("Packages");
     packages->transform()->SetParent(parent, false);
@@ -516,20 +524,22 @@ void CrossroadLayout::BuildPackages(const Geometry& g, engine::Transform* parent
         set->SetActive(false);
         for (const CrossroadCar& car : sets[i]) PlaceCar(car, g, set->transform());
     }
+    return sets;
 }
 
-void CrossroadLayout::PlaceCamera(const Geometry& g) {
+void CrossroadLayout::PlaceCamera(const Geometry& g, const std::vector<std::vector<CrossroadCar>>& sets) {
     engine::GameObject* eye = engine::World::Current().FindWithTag("MainCamera");
     if (!eye) return;
-    // Frame the waiting queues: the farthest waiting place of every entry.
+    // Frame the junctions and every waiting place a set uses.
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
-    for (const crossroad::Entry& e : g.entries()) {
-        const int capacity = std::max(1, QueueCapacity(g, e));
-        for (Vec3 p : {e.Slot(0), e.Slot(capacity - 1)}) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
-        }
-    }
+    auto frame = [&](Vec3 p) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    };
+    for (const crossroad::Entry& e : g.entries()) frame(e.Slot(0));
+    for (const auto& set : sets)
+        for (const CrossroadCar& car : set)
+            if (const crossroad::Entry* e = g.FindEntry(car.arm, car.lane)) frame(e->Slot(car.queue));
     if (minX > maxX) return;
     const float cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
     const float halfWidth = (maxX - minX) / 2 + 3.5f, halfDepth = (maxZ - minZ) / 2 + 3.5f;

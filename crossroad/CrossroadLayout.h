@@ -1,6 +1,7 @@
 // Builds a crossroad from a short description when the scene loads: the streets' asphalt,
 // medians, pavements, markings, zebras and stop lines; a turn trigger wherever two lanes cross;
-// a money line across every exit; bike obstacles; named spots for lights, lamps and pedestrians;
+// a money line across every exit; bike obstacles; named spots for lights, street lamps and
+// pedestrians;
 // the camera; and the prepared sets of waiting cars, each a child of "Packages". Sets are written
 // out ("S 1 left sedan_vektor": arm, lane, arrow, car) or generated from a seed.
 #pragma once
@@ -62,8 +63,8 @@ private:
     void BuildMarkings(const crossroad::Geometry& g, engine::Transform* parent);
     void BuildTriggers(const crossroad::Geometry& g, engine::Transform* parent);
     void BuildObstaclesAndSpots(const crossroad::Geometry& g, engine::Transform* parent);
-    void BuildPackages(const crossroad::Geometry& g, engine::Transform* parent);
-    void PlaceCamera(const crossroad::Geometry& g);
+    std::vector<std::vector<CrossroadCar>> BuildPackages(const crossroad::Geometry& g, engine::Transform* parent);
+    void PlaceCamera(const crossroad::Geometry& g, const std::vector<std::vector<CrossroadCar>>& sets);
     engine::GameObject* PlaceCar(const CrossroadCar& car, const crossroad::Geometry& g, engine::Transform* set);
 
     bool built_ = false;

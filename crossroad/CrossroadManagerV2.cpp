@@ -22,6 +22,10 @@ bool CrossroadCanBeNight(const std::string& scene) {
 
 void CrossroadManagerV2::Awake() {
     BeginCrossroad();
+    // Day or night is known before the layout builds, so that it lights its street lamps only at night.
+    GameManager::isDayLight = true;
+    if (CrossroadCanBeNight(SceneName()) && engine::Random::RangeInclusive(1, 100) <= kCrossroadNightChance)
+        GameManager::isDayLight = false;
     // The layout builds the sets of cars; the coordinator may wake first.
     if (!packages)
         if (auto* layout = engine::World::Current().FindObjectOfType<CrossroadLayout>()) packages = layout->Packages();
@@ -31,9 +35,6 @@ void CrossroadManagerV2::Awake() {
         if (TutorialStep() != 3 && SceneName() == kTutorialCrossroad) index = kTutorialPackage;
     }
     ShowPackage(index);
-    GameManager::isDayLight = true;
-    if (CrossroadCanBeNight(SceneName()) && engine::Random::RangeInclusive(1, 100) <= kCrossroadNightChance)
-        GameManager::isDayLight = false;
 }
 
 void CrossroadManagerV2::ShowPackage(int index) {

@@ -1,6 +1,8 @@
 // The road roulette: building the strip, the spin that slows down, and loading the chosen road.
 #include "crossroad/RoadSelectionController.h"
 
+#include "crossroad/CrossroadPicture.h"
+
 #include <cctype>
 
 #include "career/PlayerData.h"
@@ -33,7 +35,9 @@ engine::Color RoadsSwatch(const char* hex) {
 void RoadsEnsurePicture(const std::string& sprite, int id) {
     if (engine::SpriteSheet::Find(sprite) || engine::Textures::Exists(sprite)) return;
     const std::string prefix = "Roads/";
-    if (sprite.rfind(prefix, 0) == 0 && RoadPicture::Declare(sprite.substr(prefix.size()))) return;
+    if (sprite.rfind(prefix, 0) == 0 && (RoadPicture::Declare(sprite.substr(prefix.size())) ||
+                                         CrossroadPicture::Declare(sprite.substr(prefix.size()))))
+        return;
     // The roadside colour of each kind of road: town, avenue, country, suburb, ring, motorway.
     static const char* const kRoadSwatches[] = {"#56805A", "#7E8DA0", "#4E7A5B", "#C9B45A",
                                                 "#D8C3A5", "#E7803A", "#2F6DB5", "#5E8A4E"};

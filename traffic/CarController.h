@@ -141,7 +141,6 @@ private:
     void ApproachCrossroadTurn();
     void WreckInCrossroad();
     std::string CrossroadSoundKey() const;
-    engine::Coroutine CrossroadBlink(float duration);
     bool loopSoundStarted_ = false;
 
 public:

@@ -113,7 +113,7 @@ void CarController::SetUpCrossroad() {
 
 void CarController::StartCarCrossroadsV2() {
     if (crossroadCarStarted) return;
-    StartCoroutine(CrossroadBlink(0.3f));
+    CarBlinking(0.3f);
     if (tutorialHand && tutorialHand->activeSelf()) {
         tutorialHand->SetActive(false);
         if (engine::Transform* parent = tutorialHand->transform()->parent()) parent->gameObject()->SetActive(false);
@@ -139,7 +139,7 @@ void CarController::OnDestroy() {
 
 void CarController::StartStopCar() {
     crossroadCarStopped = !crossroadCarStopped;
-    StartCoroutine(CrossroadBlink(0.3f));
+    CarBlinking(0.3f);
     if (crossroadCarStopped) {
         if (auto* manager = engine::World::Current().FindObjectOfType<CrossroadManager>()) manager->CarStopped();
         if (crossroadManager) crossroadManager->CarStopped();
@@ -149,18 +149,6 @@ void CarController::StartStopCar() {
     } else {
         SmoothChangeSpeedController(defaultSpeed, 0.5f);
     }
-}
-
-engine::Coroutine CarController::CrossroadBlink(float duration) {
-    float elapsed = 0;
-    int frame = 0;
-    while (elapsed < duration) {
-        if (highlightEffect && frame % 2 == 0) highlightEffect->set_enabled(!highlightEffect->enabled());
-        ++frame;
-        elapsed += engine::Time::deltaTime;
-        co_await engine::NextFrame();
-    }
-    if (highlightEffect) highlightEffect->set_enabled(false);
 }
 
 void CarController::SetDefaultSpeedForCarAhead() {

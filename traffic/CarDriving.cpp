@@ -61,7 +61,9 @@ bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine
     float travelled = 0;
     for (int i = 0; i < 3; ++i) {
         if (!engine::Physics::Raycast(origin, direction, length - travelled, traffic::kTrafficMask, hit)) return false;
-        if (!hit.gameObject || hit.gameObject->transform()->root() != transform()->root()) {
+        // The car's own colliders are its object's and its children's (a crossroad car stands
+        // under its set, so the root is not the car).
+        if (!hit.gameObject || !hit.gameObject->transform()->IsChildOf(transform())) {
             hit.distance += travelled;
             return true;
         }

@@ -7,12 +7,16 @@
 namespace ui {
 
 namespace {
+// The flags live on the patrol coordinator's statics; the crossroad's coordinators use them too.
 constexpr const char* kShiftCoordinator = "GameManager";
-}
+constexpr const char* kShiftCoordinators[] = {"GameManager", "CrossroadManagerV2", "CrossroadManager"};
+}  // namespace
 
 bool PatrolShiftRunning() {
     for (auto& object : engine::World::Current().objects())
-        if (object->IsAlive() && object->GetComponentByName(kShiftCoordinator)) return true;
+        if (object->IsAlive())
+            for (const char* coordinator : kShiftCoordinators)
+                if (object->GetComponentByName(coordinator)) return true;
     return false;
 }
 

@@ -7,7 +7,8 @@
 
 namespace ui {
 
-// True when the active scenes hold a shift coordinator (a GameManager component).
+// True when the active scenes hold a shift coordinator (a GameManager component, or a crossroad's
+// coordinator: a hint over a crossroad pauses it and closing the hint lets it run again).
 bool PatrolShiftRunning();
 // Sets a registered static flag of the shift coordinator; false when it is not registered.
 bool SetShiftFlag(const std::string& flag, bool value);

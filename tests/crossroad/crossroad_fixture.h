@@ -24,9 +24,6 @@ class CrossroadTest : public traffictest::TrafficTest {
 protected:
     void SetUp() override {
         TrafficTest::SetUp();
-        const fs::path shipped = ROADWATCH_CONTENT_DIR;
-        // The traffic fixture links the interface's templates already.
-        fs::create_directory_symlink(shipped / "prefabs" / "Crossroad", dir_ / "prefabs" / "Crossroad");
         metrics_ = std::make_unique<DataManager>();
         metrics_->dataTypesNamespace = "MetricsTypes";
         metrics_->dataVariablesDeclaration = {{"patrol_tutorial_step", 3, ""}, {"crossroad_tutorial_step", 3, ""}};
