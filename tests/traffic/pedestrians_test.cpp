@@ -256,9 +256,16 @@ TEST_F(Pedestrians, ASpawningPointMakesTheFirstAtOnceThenOneEveryFewSeconds) {
     Run(1.2f);
     EXPECT_EQ(count(), 2u);
     // A point without templates makes nobody and does not fail.
+    auto templates = point->pedestrians;
     point->pedestrians.clear();
     Run(4);
     EXPECT_EQ(count(), 2u);
+    // Nor does one while the scene holds its most.
+    point->pedestrians = templates;
+    point->maxPedestrians = 3;
+    point->minDelay = point->maxDelay = 0.5f;
+    Run(5);
+    EXPECT_EQ(count(), 3u);
 }
 
 TEST_F(Pedestrians, APuddleSplashMakesAPedestrianJumpAndThenGoOn) {
