@@ -36,10 +36,6 @@ constexpr float kViolatorBelowPlayer = 30;  // km/h
 constexpr float kSecondVariantViolatorShare = 0.7f;
 constexpr int kLaneOrderPasses = 20;
 
-float GaugeSpeedMod() {
-    return G::O && G::O->Settings ? G::O->Settings->speedMod : 6;
-}
-
 }  // namespace
 
 std::vector<CarSpawner*> DistanceToTarget::PassingLanesInOrder(const std::vector<CarSpawner*>& all,
@@ -129,9 +125,7 @@ float DistanceToTarget::LaneScreenX(int lane) const {
     float fromCentre = screenX - static_cast<float>(camera->pixelWidth() / 2);
     // Screen pixels to the interface's own units.
     float scale = 1;
-    if (auto* rect = engine::RectOf(gameObject()))
-        if (engine::GameObject* o = rect->gameObject())
-            if (auto* canvas = o->GetComponentInParent<engine::Canvas>()) scale = canvas->EffectiveScaleFactor();
+    if (auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>()) scale = canvas->EffectiveScaleFactor();
     return scale > 0 ? fromCentre / scale : fromCentre;
 }
 
@@ -168,7 +162,8 @@ void DistanceToTarget::ShowDistance() {
 }
 
 void DistanceToTarget::Update() {
-    if (!active_ || spawned_ || GameManager::gamePaused) return;
+    // An ended chase (a wreck, a catch, an escape) brings no violator any more.
+    if (!active_ || spawned_ || GameManager::gamePaused || GameManager::chaseEnded) return;
     const float dt = engine::Time::deltaTime;
     changeLaneTimeLeft -= dt;
     if (changeLaneTimeLeft <= 0) {
@@ -234,8 +229,7 @@ void DistanceToTarget::CreateViolator() {
     if (ChaseManager::chaseV2)
         if (auto* chase = engine::World::Current().FindObjectOfType<ChaseManager>())
             speed = chase->speedInKMH * kSecondVariantViolatorShare;
-    const float worldSpeed = speed / GaugeSpeedMod();
-    controller->finalSpeed = controller->defaultSpeed = controller->destinationSpeed = worldSpeed;
+    controller->SetViolatorSpeed(speed);
     controller->AddViolation(kRefusingToStopFine, false);
     violator_ = controller;
 

@@ -374,7 +374,8 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
     };
     // The patrol car waits on the roadside of the passing lanes, the radar stands in front of it.
     // It faces the oncoming traffic, so the road lies on its right as its pull-outs expect.
-    spot("PatrolCar", {RightEdge() + 2, 0, 6}, 180);
+    constexpr float kPatrolCarZ = 6, kPatrolCarClearance = 7;  // the pole would stand in front of it
+    spot("PatrolCar", {RightEdge() + 2, 0, kPatrolCarZ}, 180);
     spot("Radar", {RightEdge() + look.roadsideWidth - 0.5f, 0, 14}, -90);
     spot("SpeedSign", {RightEdge() + 1.2f, 0, speedSignZ}, -90);
     for (float z : crossings) spot("Crossing", {0, 0, z}, 0);
@@ -382,9 +383,13 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
     if (lampEvery > 0) {
         int n = 0;
         for (float z = -length / 2; z <= length / 2; z += lampEvery, ++n) {
-            spot("Lamp", {RightEdge() + 0.6f, 0, z}, -90);
-            traffic::PlaceRoadProp("lamp_post", {RightEdge() + 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z}, true,
-                                   0, spots0);
+            // No lamp post stands where the patrol car waits.
+            if (std::fabs(z - kPatrolCarZ) >= kPatrolCarClearance) {
+                spot("Lamp", {RightEdge() + 0.6f, 0, z}, -90);
+                traffic::PlaceRoadProp("lamp_post",
+                                       {RightEdge() + 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z}, true, 0,
+                                       spots0);
+            }
             if (OncomingLaneCount() > 0) {
                 spot("Lamp", {LeftEdge() - 0.6f, 0, z + lampEvery / 2}, 90);
                 traffic::PlaceRoadProp("lamp_post",

@@ -96,16 +96,16 @@ private:
     void BuildZones(engine::Transform* parent);
     void BuildProps(engine::Transform* parent);
     void BuildSpots(engine::Transform* parent);
-    // In RoadCrossings.cpp: the crossings with lights and the pedestrians' waypoint network.
-    void BuildCrossingsWithLights(engine::Transform* parent);
-    void BuildPedestrianWaypoints(engine::Transform* parent);
-    float PavementWalkX(bool rightSide) const;
     // The working parts of the roadside props: lamps that switch, trash cans that burn, and the
     // speed-limit sign (RoadLayoutFittings.cpp).
     void FitRoadsideProps(engine::Transform* built);
     void FitStreetLamps(engine::Transform* built);
     void FitTrashCans(engine::Transform* built);
     void PlaceSpeedSign(engine::Transform* built);
+    // In RoadCrossings.cpp: the crossings with lights and the pedestrians' waypoint network.
+    void BuildCrossingsWithLights(engine::Transform* parent);
+    void BuildPedestrianWaypoints(engine::Transform* parent);
+    float PavementWalkX(bool rightSide) const;
     void ApplyDriverShares();
     int PassingLaneCount() const;
     int OncomingLaneCount() const;
