@@ -57,7 +57,8 @@ protected:
     // A quiet road: the spawners are held so the test places every car; the coordinator gets
     // a karma bar to fly its icons to.
     void QuietRoad(json extra = json::object()) {
-        json layout = {{"length", 400}, {"lanes", json::array({HazardLane(true, 1)})}, {"lampEvery", 0}};
+        // Nobody walks the pavements: the tests place their own pedestrians.
+        json layout = {{"length", 400}, {"lanes", json::array({HazardLane(true, 1)})}, {"lampEvery", 0}, {"pedestrians", false}};
         for (auto& [k, v] : extra.items()) layout[k] = v;
         BuildRoad(layout);
         CarSpawner::set_generateCars(false);

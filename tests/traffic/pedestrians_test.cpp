@@ -9,6 +9,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "tests/traffic/crossing_fixture.h"
 #include "traffic/pedestrians/MotoSpin.h"
 #include "traffic/pedestrians/PedestrianModel.h"
@@ -255,9 +256,16 @@ TEST_F(Pedestrians, ASpawningPointMakesTheFirstAtOnceThenOneEveryFewSeconds) {
     Run(1.2f);
     EXPECT_EQ(count(), 2u);
     // A point without templates makes nobody and does not fail.
+    auto templates = point->pedestrians;
     point->pedestrians.clear();
     Run(4);
     EXPECT_EQ(count(), 2u);
+    // Nor does one while the scene holds its most.
+    point->pedestrians = templates;
+    point->maxPedestrians = 3;
+    point->minDelay = point->maxDelay = 0.5f;
+    Run(5);
+    EXPECT_EQ(count(), 3u);
 }
 
 TEST_F(Pedestrians, APuddleSplashMakesAPedestrianJumpAndThenGoOn) {
@@ -309,18 +317,20 @@ TEST_F(Pedestrians, EverySilhouetteIsALowPolyPersonWithTheLimbsTheClipsMove) {
                                      "Model/Upper/ArmR", "Shadow"})
                 ASSERT_NE(o->transform()->Find(part), nullptr) << recipe.silhouette << " " << part;
             ModelCount n = CountModel(o);
-            EXPECT_LE(n.parts, 30) << recipe.silhouette;
+            EXPECT_LE(n.parts, 9) << recipe.silhouette << ": the parts that move together are one mesh";
             EXPECT_LE(n.triangles, 400) << recipe.silhouette;
             World::Current().DestroyImmediate(o);
         }
         EXPECT_EQ(outfits.size(), recipe.outfits.size()) << recipe.silhouette << ": every outfit turns up";
     }
-    // Heights follow the recipes: the head's top near the recipe's height.
+    // Heights follow the recipes: the top of the head near the recipe's height.
     for (auto [silhouette, height] : {std::pair{"adult", 1.8f}, std::pair{"child", 1.2f}}) {
         GameObject* o = Instantiate(*Resources::LoadTemplate(std::string("Pedestrians/") + silhouette));
-        Transform* hair = o->transform()->Find("Model/Upper/Hair");
-        ASSERT_NE(hair, nullptr);
-        EXPECT_NEAR(hair->position().y, height, 0.12f) << silhouette;
+        Transform* head = o->transform()->Find("Model/Upper/Head");
+        ASSERT_NE(head, nullptr);
+        auto* renderer = head->gameObject()->GetComponent<MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_NEAR(renderer->bounds().max().y, height, 0.1f) << silhouette;
     }
 }
 

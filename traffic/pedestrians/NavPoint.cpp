@@ -17,6 +17,7 @@ void NavPoint::Update() {
     currentDelay -= engine::Time::deltaTime;
     if (currentDelay > 0) return;
     currentDelay = engine::Random::Range(minDelay, maxDelay);
+    if (PedestrianController::LiveCount() >= maxPedestrians) return;
     SpawnPedestrianPublic(transform()->position());
 }
 
@@ -51,5 +52,6 @@ RW_COMPONENT(NavPoint) {
         .Field("minDelay", &NavPoint::minDelay)
         .Field("maxDelay", &NavPoint::maxDelay)
         .Field("chanceToCrossStreet", &NavPoint::chanceToCrossStreet)
+        .Field("maxPedestrians", &NavPoint::maxPedestrians)
         .Operation("SpawnPedestrianPublic", &NavPoint::SpawnPedestrianPublic);
 }

@@ -19,6 +19,9 @@ public:
     float currentDelay = 0;
     float minDelay = 5, maxDelay = 15;
     int chanceToCrossStreet = 50;
+    // A spawning point makes nobody while the scene holds this many pedestrians: those waiting at
+    // a crossing wait for a red light, so a road whose lights nobody switches would fill up.
+    int maxPedestrians = 30;
 
     void Awake() override;
     void Update() override;

@@ -6,6 +6,8 @@
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/mesh.h"
+#include "traffic/RoadProps.h"
 #include "traffic/pedestrians/PedestrianRecipe.h"
 #include "traffic/vehicles/ModelParts.h"
 
@@ -29,6 +31,24 @@ const Color kPedestrianShadow{0x05 / 255.f, 0x08 / 255.f, 0x0F / 255.f, 0.45f};
 const Color kPedestrianCane = HexColor("#9A7650");
 const Color kPedestrianBag = HexColor("#E7803A");
 const Color kPedestrianLeather = HexColor("#6B4A2B");
+
+// Flat-coloured boxes gathered into one mesh with a colour per box.
+class PedestrianBoxes {
+public:
+    void Add(Vec3 centre, Vec3 size, Color color) {
+        traffic::AppendBox(*mesh_, centre, size);
+        mesh_->colors.resize(mesh_->vertices.size(), color);
+    }
+    // The mesh as a child of `parent` (nothing when no box was added).
+    void Build(const std::string& name, engine::Transform* parent) {
+        if (mesh_->vertices.empty()) return;
+        engine::GameObject* o = traffic::AddMeshObject(name, mesh_, Color::White(), parent);
+        o->layer = parent->gameObject()->layer;
+    }
+
+private:
+    std::shared_ptr<engine::Mesh> mesh_ = std::make_shared<engine::Mesh>();
+};
 
 }  // namespace
 
@@ -57,56 +77,62 @@ void PedestrianModel::Build() {
     ModelParts parts(transform());
     engine::GameObject* model = parts.Group("Model", {0, 0, 0});
     ModelParts body(model->transform());
+    // The boxes that move together are one mesh each, coloured per box: a pedestrian is a few
+    // objects, not dozens, however many walk the road.
+    PedestrianBoxes hips, torso, armLeft, armRight;
 
     // Legs hang from the hips; the head and arms ride on the upper body.
     const float hip = 0.84f * s, shoulder = 1.42f * s;
     for (auto [name, x] : {std::pair{"LegL", -0.12f}, std::pair{"LegR", 0.12f}}) {
         engine::GameObject* leg = body.Group(name, {x * s, hip, 0});
-        body.Box("Leg", {0, -0.4f * s, 0}, Vec3{0.2f, 0.8f, 0.22f} * s, bottom, leg->transform());
-        body.Box("Shoe", {0, -0.8f * s + 0.04f, 0.04f * s}, Vec3{0.2f * s, 0.08f, 0.3f * s}, kPedestrianShoes,
-                 leg->transform());
+        PedestrianBoxes limb;
+        limb.Add({0, -0.4f * s, 0}, Vec3{0.2f, 0.8f, 0.22f} * s, bottom);
+        limb.Add({0, -0.8f * s + 0.04f, 0.04f * s}, Vec3{0.2f * s, 0.08f, 0.3f * s}, kPedestrianShoes);
+        limb.Build("Leg", leg->transform());
     }
     engine::GameObject* upper = body.Group("Upper", {0, hip, 0});
     upper->transform()->localRotation = engine::Quat::Euler(recipe->stoopDegrees, 0, 0);
     ModelParts up(upper->transform());
     const float torsoH = 0.64f * s;
-    up.Box("Torso", {0, torsoH / 2, 0}, Vec3{0.56f, 0.64f, 0.32f} * s, top);
+    torso.Add({0, torsoH / 2, 0}, Vec3{0.56f, 0.64f, 0.32f} * s, top);
     const float headY = shoulder - hip + 0.04f * s + 0.18f * hs;
     up.Box("Head", {0, headY, 0}, Vec3{0.36f, 0.36f, 0.36f} * hs, skin);
     for (float x : {-0.08f, 0.08f})
-        up.Quad("Eye", {x * hs, headY + 0.02f * hs, 0.181f * hs}, 0.05f * hs, 0.05f * hs, Facing::Front, kPedestrianEyes);
+        torso.Add({x * hs, headY + 0.02f * hs, 0.185f * hs}, Vec3{0.05f * hs, 0.05f * hs, 0.01f}, kPedestrianEyes);
     if (outfit_ == "cap") {
-        up.Box("Cap", {0, headY + 0.2f * hs, 0.02f * hs}, Vec3{0.39f, 0.08f, 0.4f} * hs, kPedestrianBag);
-        up.Box("Peak", {0, headY + 0.17f * hs, 0.25f * hs}, Vec3{0.3f, 0.03f, 0.14f} * hs, kPedestrianBag);
+        torso.Add({0, headY + 0.2f * hs, 0.02f * hs}, Vec3{0.39f, 0.08f, 0.4f} * hs, kPedestrianBag);
+        torso.Add({0, headY + 0.17f * hs, 0.25f * hs}, Vec3{0.3f, 0.03f, 0.14f} * hs, kPedestrianBag);
     } else {
-        up.Box("Hair", {0, headY + 0.19f * hs, -0.01f * hs}, Vec3{0.38f, 0.08f, 0.38f} * hs, hair);
-        up.Box("HairBack", {0, headY + 0.05f * hs, -0.17f * hs}, Vec3{0.38f, 0.26f, 0.06f} * hs, hair);
+        torso.Add({0, headY + 0.19f * hs, -0.01f * hs}, Vec3{0.38f, 0.08f, 0.38f} * hs, hair);
+        torso.Add({0, headY + 0.05f * hs, -0.17f * hs}, Vec3{0.38f, 0.26f, 0.06f} * hs, hair);
     }
     for (auto [name, x] : {std::pair{"ArmL", -0.36f}, std::pair{"ArmR", 0.36f}}) {
         engine::GameObject* arm = up.Group(name, {x * s, shoulder - hip, 0});
-        up.Box("Sleeve", {0, -0.3f * s, 0}, Vec3{0.14f, 0.6f, 0.16f} * s, top, arm->transform());
-        up.Box("Hand", {0, -0.64f * s, 0}, Vec3{0.12f, 0.12f, 0.12f} * s, skin, arm->transform());
+        PedestrianBoxes& limb = x < 0 ? armLeft : armRight;
+        limb.Add({0, -0.3f * s, 0}, Vec3{0.14f, 0.6f, 0.16f} * s, top);
+        limb.Add({0, -0.64f * s, 0}, Vec3{0.12f, 0.12f, 0.12f} * s, skin);
         if (recipe->cane && x > 0)
             up.Cylinder("Cane", {0, -0.64f * s - 0.36f, 0.06f}, 0.05f, 0.86f, 6, kPedestrianCane, true, arm->transform());
-        if (outfit_ == "briefcase" && x < 0)
-            up.Box("Briefcase", {0, -0.82f * s, 0}, Vec3{0.1f, 0.3f, 0.42f} * s, kPedestrianLeather, arm->transform());
+        if (outfit_ == "briefcase" && x < 0) limb.Add({0, -0.82f * s, 0}, Vec3{0.1f, 0.3f, 0.42f} * s, kPedestrianLeather);
+        limb.Build("Arm", arm->transform());
     }
     // The outfit's extra parts.
     if (outfit_ == "coat")
-        body.Box("CoatSkirt", {0, hip - 0.2f * s, 0}, Vec3{0.58f, 0.42f, 0.34f} * s, top);
+        hips.Add({0, hip - 0.2f * s, 0}, Vec3{0.58f, 0.42f, 0.34f} * s, top);
     else if (outfit_ == "skirt")
-        body.Box("Skirt", {0, hip - 0.16f * s, 0}, Vec3{0.6f, 0.34f, 0.38f} * s, bottom);
+        hips.Add({0, hip - 0.16f * s, 0}, Vec3{0.6f, 0.34f, 0.38f} * s, bottom);
     else if (outfit_ == "backpack")
-        up.Box("Backpack", {0, torsoH * 0.55f, -0.25f * s}, Vec3{0.42f, 0.46f, 0.18f} * s, bottom);
+        torso.Add({0, torsoH * 0.55f, -0.25f * s}, Vec3{0.42f, 0.46f, 0.18f} * s, bottom);
     else if (outfit_ == "hood")
-        up.Box("Hood", {0, headY - 0.06f * hs, -0.2f * hs}, Vec3{0.4f, 0.3f, 0.1f} * hs, top);
+        torso.Add({0, headY - 0.06f * hs, -0.2f * hs}, Vec3{0.4f, 0.3f, 0.1f} * hs, top);
     else if (outfit_ == "jogger")
-        up.Box("Stripe", {0, torsoH * 0.62f, 0.165f * s}, Vec3{0.56f * s, 0.06f * s, 0.01f}, HexColor("#F6F3EC"));
+        torso.Add({0, torsoH * 0.62f, 0.165f * s}, Vec3{0.56f * s, 0.06f * s, 0.01f}, HexColor("#F6F3EC"));
     if (recipe->deliveryBag) {
-        up.Box("DeliveryBag", {0, torsoH * 0.6f, -0.34f * s}, Vec3{0.5f, 0.5f, 0.36f} * s, kPedestrianBag);
-        up.Box("BagLid", {0, torsoH * 0.6f + 0.26f * s, -0.34f * s}, Vec3{0.52f, 0.03f, 0.38f} * s,
-               HexColor("#F6F3EC"));
+        torso.Add({0, torsoH * 0.6f, -0.34f * s}, Vec3{0.5f, 0.5f, 0.36f} * s, kPedestrianBag);
+        torso.Add({0, torsoH * 0.6f + 0.26f * s, -0.34f * s}, Vec3{0.52f, 0.03f, 0.38f} * s, HexColor("#F6F3EC"));
     }
+    torso.Build("Body", upper->transform());
+    hips.Build("Hips", model->transform());
     // The soft shadow stays on the ground whatever the body does.
     parts.Cylinder("Shadow", {0, 0.015f, 0}, 0.8f * s, 0.01f, 12, kPedestrianShadow, true);
 }
