@@ -1,53 +1,62 @@
 // The chase scene's manager as the patrol pieces see it: found once per scene and kept as a
-// weak reference, so a scene without a chase answers "none".
+// weak reference, so a scene without a chase answers "none" and nothing outlives the scene.
 #include "patrol/PatrolChaseLink.h"
 
 #include "patrol/chase/ChaseManager.h"
 #include "traffic/DistanceToTarget.h"
 
-namespace PatrolChaseLink {
-
 namespace {
 
-ChaseManager* LinkedChase() {
+ChaseManager* LinkChaseManager() {
     static engine::Ref<ChaseManager> chase;
     if (!chase) chase = engine::World::Current().FindObjectOfType<ChaseManager>();
     return chase.Get();
 }
 
-const engine::TemplateRef* LinkedTemplate(engine::TemplateRef ChaseManager::*field) {
-    ChaseManager* chase = LinkedChase();
-    if (!chase || !(chase->*field)) return nullptr;
-    return &(chase->*field);
+const engine::TemplateRef* LinkTemplate(const engine::TemplateRef ChaseManager::*member) {
+    ChaseManager* chase = LinkChaseManager();
+    if (!chase || !(chase->*member)) return nullptr;
+    return &(chase->*member);
 }
 
 }  // namespace
 
+namespace PatrolChaseLink {
+
+bool InChase() {
+    return LinkChaseManager() != nullptr;
+}
+
 void ChangeSpeed(float amount) {
-    if (ChaseManager* chase = LinkedChase()) chase->ChangeSpeed(amount);
+    if (ChaseManager* chase = LinkChaseManager()) chase->ChangeSpeed(amount);
 }
 
 bool LevelBounds(float& xMin, float& xMax) {
-    if (!LinkedChase()) return false;
+    if (!LinkChaseManager()) return false;
     xMin = ChaseManager::levelXmin;
     xMax = ChaseManager::levelXmax;
     return true;
 }
 
 const engine::TemplateRef* Projectile() {
-    return LinkedTemplate(&ChaseManager::policeProjectile);
+    return LinkTemplate(&ChaseManager::policeProjectile);
 }
+
 const engine::TemplateRef* Muzzle() {
-    return LinkedTemplate(&ChaseManager::muzzle);
+    return LinkTemplate(&ChaseManager::muzzle);
 }
+
 const engine::TemplateRef* Explosion() {
-    return LinkedTemplate(&ChaseManager::explosion);
+    return LinkTemplate(&ChaseManager::explosion);
 }
 
 std::optional<float> GaugeDistance() {
-    ChaseManager* chase = LinkedChase();
-    if (!chase || !chase->distanceToTarget) return std::nullopt;
-    return chase->distanceToTarget->currentDistance;
+    ChaseManager* chase = LinkChaseManager();
+    if (!chase) return std::nullopt;
+    DistanceToTarget* gauge = chase->distanceToTarget ? chase->distanceToTarget.Get()
+                                                      : engine::World::Current().FindObjectOfType<DistanceToTarget>();
+    if (!gauge) return std::nullopt;
+    return gauge->currentDistance;
 }
 
 }  // namespace PatrolChaseLink

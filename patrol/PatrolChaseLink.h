@@ -9,6 +9,9 @@
 
 namespace PatrolChaseLink {
 
+// The scene is a chase scene (it has the chase's manager).
+bool InChase();
+
 // Changes the chase speed by `amount` (per frame held: +1 throttle, -5 brake).
 void ChangeSpeed(float amount);
 // The level's sideways bounds; false when there is no chase.

@@ -301,7 +301,9 @@ engine::Coroutine CarController::SmoothSpeedChange(float speed, float time) {
         finalSpeed = 0;
         destinationSpeed = 0;
         speedInKMH = 0;
-        if (isCarParking) carIsParked = true;
+        // A car pulling over is parked when it stops, unless a red stop line holds it or it is
+        // a fleeing driver (who stays marked as pulling over).
+        if (isCarParking && !isPursuited && !waitingForGreen()) carIsParked = true;
     }
     speedChangeHandle_ = 0;
     changingSpeed = false;

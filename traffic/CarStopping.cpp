@@ -122,10 +122,16 @@ engine::Coroutine CarController::CarParkingSequence() {
     defaultSpeed = kStoppingPullOverKmh / StoppingSpeedMod();
     SmoothChangeSpeedController(defaultSpeed, 0.5f);
     turnersEnabled = true;
-    StoppingPlay(std::string("brakes") + std::to_string(engine::Random::RangeInclusive(1, 3)));
+    static const char* const kBrakes[] = {"brakes1", "brakes2", "brakes3"};
+    StoppingPlay(kBrakes[engine::Random::RangeInclusive(1, 3) - 1]);
     TurnOnOffTurners(1);
 
     for (;;) {
+        // A red stop line holds the car where it is; it goes on when the light lets it.
+        if (waitingForGreen()) {
+            co_await engine::NextFrame();
+            continue;
+        }
         if (lineNumber > GameManager::maxLineNumber) {
             SmoothChangeSpeedController(0, 0.5f);
             co_await engine::Seconds(1.5f);

@@ -36,10 +36,6 @@ constexpr float kViolatorBelowPlayer = 30;  // km/h
 constexpr float kSecondVariantViolatorShare = 0.7f;
 constexpr int kLaneOrderPasses = 20;
 
-float GaugeSpeedMod() {
-    return G::O && G::O->Settings ? G::O->Settings->speedMod : 6;
-}
-
 }  // namespace
 
 std::vector<CarSpawner*> DistanceToTarget::PassingLanesInOrder(const std::vector<CarSpawner*>& all,
@@ -168,7 +164,8 @@ void DistanceToTarget::ShowDistance() {
 }
 
 void DistanceToTarget::Update() {
-    if (!active_ || spawned_ || GameManager::gamePaused) return;
+    // An ended chase (a wreck, a catch, an escape) brings no violator any more.
+    if (!active_ || spawned_ || GameManager::gamePaused || GameManager::chaseEnded) return;
     const float dt = engine::Time::deltaTime;
     changeLaneTimeLeft -= dt;
     if (changeLaneTimeLeft <= 0) {
@@ -234,8 +231,7 @@ void DistanceToTarget::CreateViolator() {
     if (ChaseManager::chaseV2)
         if (auto* chase = engine::World::Current().FindObjectOfType<ChaseManager>())
             speed = chase->speedInKMH * kSecondVariantViolatorShare;
-    const float worldSpeed = speed / GaugeSpeedMod();
-    controller->finalSpeed = controller->defaultSpeed = controller->destinationSpeed = worldSpeed;
+    controller->SetViolatorSpeed(speed);
     controller->AddViolation(kRefusingToStopFine, false);
     violator_ = controller;
 

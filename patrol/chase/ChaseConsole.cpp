@@ -66,6 +66,8 @@ const bool chaseConsoleRegistered = [] {
                             {"shotsLeft", ChaseConsoleShots()},
                             {"ammo", G::O && G::O->PlayerData ? engine::json(G::O->PlayerData->ammo) : engine::json(nullptr)},
                             {"state", ChaseConsoleState(gauge, violator)}};
+        if (engine::GameObject* police = world.FindWithTag(traffic::kPoliceCarTag))
+            answer["patrolX"] = std::round(police->transform()->position().x * 100) / 100;
         if (gauge && !gauge->spawned()) {
             answer["distance"] = static_cast<int>(std::floor(gauge->currentDistance));
             answer["lane"] = gauge->currentLane + 1;

@@ -13,6 +13,7 @@
 #include "platform/scene_manager.h"
 #include "platform/ui/text.h"
 #include "services/AdsAgent.h"
+#include "ui/MoneyIcon.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ std::string ChaseWreakageController::Description(int wreckedCarID, int price) {
                         std::string("<color=#FFCC00>") + kWreckPricePlaceholder +
                             "</color> <sprite=\"MoneyIconSmall\" index=0>");
     return WreckReplace(text, kWreckPricePlaceholder, std::to_string(price));
+}
+
+void ChaseWreakageController::Awake() {
+    PopupController::Awake();
+    ui::EnsureMoneyIconSmall();
 }
 
 void ChaseWreakageController::Start() {

@@ -17,6 +17,7 @@ public:
     engine::Ref<engine::Text> desc;
     int wreckPrice = 0;  // kept for the window's set-up; the price comes from the wrecked car
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
     void ShowADs();

@@ -7,6 +7,7 @@
 
 #include "patrol/chase/ChaseManager.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
 #include "tests/traffic/traffic_fixture.h"
 #include "traffic/CarRemover.h"
 #include "traffic/DistanceToTarget.h"
@@ -26,6 +27,8 @@ protected:
         ChaseManager::tiles.clear();
         ChaseManager::chaseV2 = false;
         ChaseManager::levelXmin = ChaseManager::levelXmax = 0;
+        const fs::path shipped = ROADWATCH_CONTENT_DIR;
+        fs::create_directory_symlink(shipped / "prefabs" / "Chase", dir_ / "prefabs" / "Chase");
         // The chase counts its chases in the progress store, as the game declares it.
         metrics_->SetVariable("chases_started", 0);
         }
@@ -411,6 +414,23 @@ TEST_F(ChaseTest, TileTemplatesAreMadeForEachVariantOfTheRoad) {
     }
     EXPECT_FALSE(Resources::LoadTemplate("Chase tiles/Chase3/castle"));
     EXPECT_FALSE(Resources::LoadTemplate("Chase tiles/NoSuchScene/straight"));
+}
+
+TEST_F(ChaseTest, AProjectileCatchesTheViolator) {
+    metrics_->SetVariable("chases_successful", 0);
+    BuildChase("Chase1", false);
+    World::Current().Frame(1.0f / 60);
+    CarSpawner::set_generateCars(false);
+    for (CarController* c : Cars()) World::Current().DestroyImmediate(c->gameObject());
+    Ref<CarController> violator = PlaceCar(2, 1, 2, 25);
+    violator->set_chaseModeViolator(true);
+    violator->chaseMode = true;
+    GameObject* shot = Instantiate(*Resources::LoadTemplate("Chase/Projectile"), Vec3{2, 1, 0}, Quat{});
+    shot->GetComponent<Rigidbody>()->AddForce(Vec3{0, 0, 1500});
+    Run(1.5f);
+    EXPECT_FALSE(violator) << "the violator hit by the shot is destroyed";
+    EXPECT_EQ(metrics_->GetVariable("chases_successful").AsInt(), 1);
+    EXPECT_TRUE(GameManager::chaseEnded);
 }
 
 }  // namespace

@@ -95,6 +95,50 @@ TEST_F(Stopping, APulledOverCarEndsBeyondTheLastLaneAndPausesTheRoad) {
     EXPECT_EQ(car->StopStateName(), "parked");
 }
 
+TEST_F(Stopping, ARedStopLineHoldsAPullingOverOrFleeingCarWithoutParkingIt) {
+    QuietRoad(json::array({Lane(true, 1), Lane(true, 2)}));
+    struct Case {
+        bool flees;
+    } cases[] = {{false}, {true}};
+    float z = -100;
+    for (const Case& c : cases) {
+        CarController* car = PlaceCar(kSedan, 1, 2, z);
+        Run(0.05f);
+        car->wontStop = c.flees;
+        for (;;) {  // a roll the clean driver obeys
+            auto before = Random::Engine();
+            if (Random::RangeInclusive(1, 100) <= 70) {
+                Random::Engine() = before;
+                break;
+            }
+        }
+        car->ParkCar();
+        EXPECT_EQ(car->isPursuited, c.flees);
+        // The stop line of a red light, as the lights hold a car.
+        car->StopCar();
+        car->set_waitingForGreen(true);
+        Run(1.5f);
+        const Vec3 held = car->transform()->position();
+        Run(1);
+        EXPECT_EQ(car->speedInKMH, 0);
+        EXPECT_FALSE(car->carIsParked) << c.flees;
+        EXPECT_EQ(car->transform()->position(), held) << "it waits where the line holds it";
+        car->StartCar();
+        car->set_waitingForGreen(false);
+        Run(6);
+        if (c.flees) {
+            EXPECT_GT(car->finalSpeed, 0) << "the fleeing car drives on";
+        } else {
+            EXPECT_TRUE(car->carIsParked);
+            EXPECT_EQ(car->lineNumber, 3);
+        }
+        World::Current().Destroy(car->gameObject());
+        Run(1.0f / 60);
+        GameManager::gamePaused = false;
+        z += 60;
+    }
+}
+
 TEST_F(Stopping, ACarBesideOnTheRightHoldsThePullOverUntilItHasPassed) {
     QuietRoad(json::array({Lane(true, 1), Lane(true, 2)}));
     CarController* car = PlaceCar(kSedan, 1, 2, 0);

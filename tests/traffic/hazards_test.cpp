@@ -92,7 +92,8 @@ protected:
         walker->transform()->set_position(at);
         auto* animator = walker->AddComponent<Animator>();
         for (const char* state : {"Walk", "Run", "Idle", "Jump"}) animator->states.push_back({state, "ThingPoint", 1});
-        walker->AddComponent<PedestrianController>();
+        // A bystander: it stands where it is put (its walking switched off) and still jumps.
+        walker->AddComponent<PedestrianController>()->set_enabled(false);
         return walker;
     }
 
