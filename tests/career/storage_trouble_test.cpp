@@ -47,6 +47,7 @@ protected:
             std::filesystem::create_directories(folder);
             user = std::make_unique<storagetest::OrdinaryUser>(
                 std::initializer_list<std::string>{dir_.string(), folder});
+            if (!user->unavailable().empty()) GTEST_SKIP() << user->unavailable();
         }
     }
     void TearDown() override {

@@ -81,6 +81,7 @@ protected:
         } else {
             user =
                 std::make_unique<storagetest::OrdinaryUser>(std::initializer_list<std::string>{tmp.Path()});
+            if (!user->unavailable().empty()) GTEST_SKIP() << user->unavailable();
             std::filesystem::create_directories(folder);
             breakIt = [this] { storagetest::SetReadOnly(folder, true); };
             mend = [this] { storagetest::SetReadOnly(folder, false); };

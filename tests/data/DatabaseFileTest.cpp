@@ -145,6 +145,7 @@ TEST_F(WorkingCopies, AReadOnlyDatabaseWhoseCopyCannotBeMadeIsReadFromTheShipped
     ShipTemplate();
     fs::create_directories(persistent);
     storagetest::OrdinaryUser user({dir.Path(), persistent});
+    if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
     storagetest::SetReadOnly(persistent, true);
     engine::Log::ClearRecent();
 

@@ -90,6 +90,13 @@ public:
     OrdinaryUser(const OrdinaryUser&) = delete;
     OrdinaryUser& operator=(const OrdinaryUser&) = delete;
 
+    // Empty when file permissions hold for this process now; otherwise why not (the test then
+    // skips itself with that message).
+    std::string unavailable() const {
+        if (::geteuid() != 0) return "";
+        return "running as root and cannot act as an ordinary user; a read-only folder would not stop root";
+    }
+
 private:
     bool switched_ = false;
 };
