@@ -148,6 +148,11 @@ public:
 
 private:
     void MoveCar();
+    // Whether another car is moving into the lane at x = laneX, from `behind` units behind
+    // `from` to `ahead` units ahead of it along `forward`.
+    // Whether the lane at x = exitX is clear for a U-turn that starts at `origin` heading `forward`.
+    bool UTurnExitClear(float exitX, engine::Vec3 origin, engine::Vec3 forward) const;
+    bool LaneClaimedNear(engine::Vec3 from, engine::Vec3 forward, float laneX, float behind, float ahead) const;
     void SetTurnerLamps(bool left, bool right);
     void UpdateBrakeLights();
     void StartPlannedStop();
@@ -180,4 +185,6 @@ private:
     bool drunkBoundsFixed_ = false;
     bool turnAroundStarted_ = false;
     bool blockedThisFrame_ = false;
+    bool shaking_ = false;
+    float laneChangeTargetX_ = 0;  // where the running lane change ends
 };

@@ -25,6 +25,10 @@ constexpr float kLaneGapAhead = 6;
 constexpr float kLaneGapBehind = 4;
 constexpr float kLaneChangeSeconds = 0.5f;  // an overtaking lane change
 constexpr float kLaneGapSpread = 0.7f;
+// How much further back than the plain gap a lane change looks for faster cars coming up.
+constexpr float kLaneClosingLookBehind = 16;
+// And how much further ahead, for cars coming head-on in the target lane.
+constexpr float kLaneClosingLookAhead = 24;
 
 CarController* DrivingCarOf(const engine::RaycastHit& hit) {
     if (!hit.gameObject || !hit.gameObject->CompareTag(traffic::kCarTag)) return nullptr;
@@ -35,9 +39,10 @@ bool DrivingHeadOn(const CarController& self, const CarController& other) {
     return engine::Dot(self.transform()->forward(), other.transform()->forward()) < 0;
 }
 
-// The speed of a car ahead as seen by the car behind: a car that comes head-on counts as standing.
+// The speed of a car ahead as seen by the car behind: a car that comes head-on counts as standing,
+// and so does a parked one, whatever speed it had when it was marked parked.
 float DrivingSpeedAhead(const CarController& self, const CarController& ahead) {
-    return DrivingHeadOn(self, ahead) ? 0.0f : ahead.finalSpeed;
+    return DrivingHeadOn(self, ahead) || ahead.carIsParked ? 0.0f : ahead.finalSpeed;
 }
 
 float DrivingLerpAngle(float from, float to, float t) {
@@ -161,7 +166,8 @@ void CarController::CheckForCarAhead() {
                 ChangeLine(side, 0.5f);
             } else {
                 turnersEnabled = false;
-                SmoothChangeSpeedController(aheadSpeed, 0.5f);
+                // A car pulling over keeps braking: following never speeds it up again.
+                if (!isCarParking || aheadSpeed < destinationSpeed) SmoothChangeSpeedController(aheadSpeed, 0.5f);
             }
         }
         blocked = true;
@@ -171,13 +177,21 @@ void CarController::CheckForCarAhead() {
     auto brakeFor = [&](const engine::RaycastHit& h) {
         if (!h.gameObject) return;
         const std::string& tag = h.gameObject->tag;
+        float speed = -1;
         if (tag == traffic::kCarTag) {
             CarController* other = h.gameObject->GetComponentInParent<CarController>();
-            SuddenSpeedChange(other ? DrivingSpeedAhead(*this, *other) : 0);
-            blocked = true;
+            speed = other ? DrivingSpeedAhead(*this, *other) : 0;
         } else if (tag == traffic::kPoliceCarTag || tag == traffic::kPedestrianTag) {
-            SuddenSpeedChange(0);
-            blocked = true;
+            speed = 0;
+        }
+        if (speed < 0) return;
+        blocked = true;
+        if (!isCarParking) {
+            SuddenSpeedChange(speed);
+        } else if (speed < finalSpeed) {
+            // Pulling over: slow down at once where needed, then go on braking to a stand.
+            SuddenSpeedChange(speed);
+            if (speed > 0) SmoothChangeSpeedController(0, 0.5f);
         }
     };
     float emergency = carLength + 2;
@@ -200,6 +214,19 @@ void CarController::CheckForCarAhead() {
 
     if (!isCrossroadsMode && !blocked && !waitingForGreen() && !changingSpeed && finalSpeed != defaultSpeed)
         SmoothChangeSpeedController(defaultSpeed, 0.5f);
+}
+
+bool CarController::LaneClaimedNear(Vec3 from, Vec3 forward, float laneX, float behind, float ahead) const {
+    for (const engine::Ref<CarController>& ref : Registry()) {
+        const CarController* other = ref.Get();
+        if (!other || other == this) continue;
+        // A lane change claims its target lane, a U-turn under way the lane it comes out on.
+        bool merging = other->isOvertakingACar || (other->turnAround && other->turnedAround);
+        if (!merging || std::fabs(other->laneChangeTargetX_ - laneX) > traffic::kLaneWidth / 2) continue;
+        float along = engine::Dot(other->transform()->position() - from, forward);
+        if (along > -(behind + other->carLength / 2) && along < ahead) return true;
+    }
+    return false;
 }
 
 int CarController::CheckLineForOvertaking() {
@@ -233,26 +260,53 @@ int CarController::CheckLineForOvertaking() {
     // along its middle and near both its sides.
     Vec3 laneOrigin = origin;
     if (drunkBoundsFixed_) laneOrigin.x = drunkDefaultPosition;
+    // Behind, the gap must also outlast what a faster car there closes while this one moves
+    // across: the car behind brakes only once it sees this one in its lane.
     auto laneGapFree = [&](float side, float ahead) {
         engine::RaycastHit hit;
+        float rearGap = carLength / 2 + kLaneGapBehind;
         for (float offset : {0.0f, -kLaneGapSpread, kLaneGapSpread}) {
             Vec3 beside = laneOrigin + r * (side * traffic::kLaneWidth + offset);
             auto carOn = [&](Vec3 direction, float length) {
                 return TrafficRay(beside, direction, length, hit) && hit.gameObject &&
                        hit.gameObject->CompareTag(traffic::kCarTag);
             };
-            if (carOn(f, ahead) || carOn(-f, carLength / 2 + kLaneGapBehind)) return false;
+            if (carOn(f, ahead + kLaneClosingLookAhead)) {
+                // Near cars block; further up, one coming head-on or much slower blocks when this
+                // car would close the gap before it is across.
+                if (hit.distance < ahead) return false;
+                CarController* there = hit.gameObject->GetComponentInParent<CarController>();
+                float closing = finalSpeed - (there && !there->carIsParked
+                                                  ? engine::Dot(there->transform()->forward(), f) * there->finalSpeed
+                                                  : 0.0f);
+                if (hit.distance < carLength / 2 + kLaneGapAhead + closing * kLaneChangeSeconds * 2) return false;
+            }
+            if (carOn(-f, rearGap + kLaneClosingLookBehind)) {
+                CarController* behind = hit.gameObject->GetComponentInParent<CarController>();
+                float gaining = behind && !behind->carIsParked
+                                    ? engine::Dot(behind->transform()->forward(), f) * behind->finalSpeed - finalSpeed
+                                    : 0.0f;
+                if (hit.distance < rearGap + std::max(gaining, 0.0f) * kLaneChangeSeconds) return false;
+            }
         }
         return true;
     };
+    // Two cars may pick the same lane at once from either side of it: a car already moving into
+    // the target lane near this one takes it first.
+    auto noOneMergingInto = [&](float side, float ahead) {
+        float targetX = laneOrigin.x + r.x * side * traffic::kLaneWidth;
+        return !LaneClaimedNear(t->position(), f, targetX, carLength / 2 + kLaneGapBehind, ahead);
+    };
     float aheadInLane = carLength / 2 + kLaneGapAhead + finalSpeed * kLaneChangeSeconds;
     bool intoOncoming = lineNumber <= GameManager::minLineNumber;
+    float aheadLeft = intoOncoming ? kOncomingLookAhead : aheadInLane;
     if (leftConsidered &&
         sideFree({{f * -0.5f - r, 6}, {f * 0.5f - r, 6}, {f * 2 - r, 9}, {f * -2 - r, 9}, {-r, 6}}) &&
-        laneGapFree(-1, intoOncoming ? kOncomingLookAhead : aheadInLane))
+        laneGapFree(-1, aheadLeft) && noOneMergingInto(-1, aheadLeft))
         return -1;
     if (lineNumber < GameManager::maxLineNumber &&
-        sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}) && laneGapFree(1, aheadInLane))
+        sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}) &&
+        laneGapFree(1, aheadInLane) && noOneMergingInto(1, aheadInLane))
         return 1;
     return 0;
 }
@@ -327,6 +381,7 @@ engine::Coroutine CarController::ChangeLineSequence(int moveOffset, float timeTo
     // A weaving driver changes from the middle of its sway, so it ends in the middle of a lane.
     float fromX = drunkBoundsFixed_ ? drunkDefaultPosition : startX;
     float targetX = fromX + t->right().x * static_cast<float>(moveOffset) * traffic::kLaneWidth;
+    laneChangeTargetX_ = targetX;
     float h0 = t->localEulerAngles().y;
     float h1 = h0 + static_cast<float>(moveOffset) * kChangeLineTurn;
     if (speedingDriver && lineNumber == 1 && moveOffset < 0) AddViolation(kOncomingOvertakeFine, false);
