@@ -84,6 +84,10 @@ void World::EndBehaviour(Behaviour* b) {
         behaviours_[b->updateIndex_] = nullptr;
         behavioursDirty_ = true;
     }
+    if (b->framedIndex_ < framed_.size() && framed_[b->framedIndex_] == b) {
+        framed_[b->framedIndex_] = nullptr;
+        behavioursDirty_ = true;
+    }
 }
 
 void World::DestroyNow(GameObject* object) {

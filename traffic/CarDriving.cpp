@@ -137,9 +137,13 @@ void CarController::CheckForCarAhead() {
     }
 
     float aheadSpeed = ahead ? DrivingSpeedAhead(*this, *ahead) : 0;
+    // The look-ahead and the following step ask about the same lanes with nothing moved in
+    // between: the second one takes the first one's answer.
+    constexpr int kNotAsked = 2;
+    int sideFound = kNotAsked;
     if (lookForOvertake && ahead && hitDistance <= carLength + 5) {
         if (aheadSpeed > 0) {
-            int side = CheckLineForOvertaking();
+            int side = sideFound = CheckLineForOvertaking();
             if (side != 0) {
                 turnersEnabled = true;
                 TurnOnOffTurners(side);
@@ -159,7 +163,7 @@ void CarController::CheckForCarAhead() {
         } else {
             int side = 0;
             if (!triedToOvertakeACar) {
-                side = CheckLineForOvertaking();
+                side = sideFound != kNotAsked ? sideFound : CheckLineForOvertaking();
                 if (!speedingDriver) triedToOvertakeACar = true;
             }
             if (side != 0) {

@@ -125,6 +125,9 @@ PhysicsWorld::PhysicsWorld()
     filter_.world = this;
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     broadphase_.m_dupdates = 5;  // keep the tree of moving boxes tidy for ray casts
+    // Moving boxes get room ahead in the tree, so that a car is not re-inserted every frame;
+    // ray casts and contacts still test the exact boxes.
+    broadphase_.m_prediction = 0.5f;
     world_.setForceUpdateAllAabbs(false);
     ResetLayerMatrix();
 }
