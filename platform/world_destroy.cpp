@@ -121,6 +121,7 @@ void World::DestroyNow(GameObject* object) {
                 auto& s = t->parent_->children_;
                 s.erase(std::find(s.begin(), s.end(), t));
                 t->parent_ = nullptr;
+                ChangeHierarchy();
             }
         } else if (o->scene_) {
             o->scene_->RemoveRoot(o);

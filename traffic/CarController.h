@@ -15,6 +15,7 @@ class GameManager;
 
 namespace engine {
 struct RaycastHit;
+class RayBundle;
 class Rigidbody;
 class Outline;
 class Text;
@@ -103,6 +104,9 @@ public:
 
     // How many traffic cars exist now.
     static int LiveCount();
+    // The traffic car an object belongs to (the car's own object or one of its parts), or null;
+    // the look-ahead asks this for every car its rays hit.
+    static CarController* Of(const engine::GameObject* object);
 
     void Awake() override;
     void Start() override;
@@ -140,8 +144,11 @@ public:
 
     // Where the car's rays start and its heading and right on the road.
     void RayFrame(engine::Vec3& origin, engine::Vec3& forward, engine::Vec3& right) const;
-    // A ray on the traffic layer that never sees this car itself.
-    bool TrafficRay(engine::Vec3 origin, engine::Vec3 direction, float length, engine::RaycastHit& hit) const;
+    // A ray on the traffic layer that never sees this car itself; with a bundle that holds the
+    // ray, only the bundle's colliders are tested (the same answer, one broadphase query for many
+    // rays).
+    bool TrafficRay(engine::Vec3 origin, engine::Vec3 direction, float length, engine::RaycastHit& hit,
+                    const engine::RayBundle* bundle = nullptr) const;
 
     // The speed fine for a measured excess over the base speed (0: none).
     static int SpeedingFineFor(float excessKmh);

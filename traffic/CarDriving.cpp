@@ -32,7 +32,7 @@ constexpr float kLaneClosingLookAhead = 24;
 
 CarController* DrivingCarOf(const engine::RaycastHit& hit) {
     if (!hit.gameObject || !hit.gameObject->CompareTag(traffic::kCarTag)) return nullptr;
-    return hit.gameObject->GetComponentInParent<CarController>();
+    return CarController::Of(hit.gameObject);
 }
 
 bool DrivingHeadOn(const CarController& self, const CarController& other) {
@@ -44,6 +44,25 @@ bool DrivingHeadOn(const CarController& self, const CarController& other) {
 float DrivingSpeedAhead(const CarController& self, const CarController& ahead) {
     return DrivingHeadOn(self, ahead) || ahead.carIsParked ? 0.0f : ahead.finalSpeed;
 }
+
+// The box around a set of rays, for one broadphase query that serves them all.
+class DrivingRayBox {
+public:
+    void Add(Vec3 origin, Vec3 direction, float length) {
+        Vec3 end = origin + direction.Normalized() * length;
+        for (Vec3 p : {origin, end}) {
+            lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};
+            hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y), std::max(hi_.z, p.z)};
+        }
+    }
+    engine::RayBundle Bundle() const {
+        Vec3 pad{0.01f, 0.01f, 0.01f};
+        return engine::RayBundle(lo_ - pad, hi_ + pad, traffic::kTrafficMask);
+    }
+
+private:
+    Vec3 lo_{1e30f, 1e30f, 1e30f}, hi_{-1e30f, -1e30f, -1e30f};
+};
 
 float DrivingLerpAngle(float from, float to, float t) {
     return from + (to - from) * std::clamp(t, 0.0f, 1.0f);
@@ -60,12 +79,15 @@ void CarController::RayFrame(Vec3& origin, Vec3& forward, Vec3& right) const {
     right = {forward.z, 0, -forward.x};
 }
 
-bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine::RaycastHit& hit) const {
+bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine::RaycastHit& hit,
+                               const engine::RayBundle* bundle) const {
     // A ray that starts on the car's own surface (a side ray of a car as wide as its offsets)
     // would see the car itself: look on past it.
     float travelled = 0;
     for (int i = 0; i < 3; ++i) {
-        if (!engine::Physics::Raycast(origin, direction, length - travelled, traffic::kTrafficMask, hit)) return false;
+        bool found = bundle ? bundle->Raycast(origin, direction, length - travelled, hit)
+                            : engine::Physics::Raycast(origin, direction, length - travelled, traffic::kTrafficMask, hit);
+        if (!found) return false;
         if (!hit.gameObject || hit.gameObject->transform()->root() != transform()->root()) {
             hit.distance += travelled;
             return true;
@@ -127,10 +149,16 @@ void CarController::CheckForCarAhead() {
     // each reaches.
     bool lookForOvertake = !triedToOvertakeACar && !turnersEnabled;
     float longest = carLength + (lookForOvertake ? 5.0f : 4.0f);
+    float emergency = carLength + 2;
+    // The centre ray and the two emergency rays beside it share one broadphase query.
+    DrivingRayBox aheadBox;
+    aheadBox.Add(origin, heading, longest);
+    for (float side : {-kSideRayOffset, kSideRayOffset}) aheadBox.Add(origin + Vec3{side, 0, 0}, heading, emergency);
+    const engine::RayBundle aheadRays = aheadBox.Bundle();
     engine::RaycastHit hit;
     CarController* ahead = nullptr;
     float hitDistance = 0;
-    bool centreHit = TrafficRay(origin, heading, longest, hit);
+    bool centreHit = TrafficRay(origin, heading, longest, hit, &aheadRays);
     if (centreHit) {
         ahead = DrivingCarOf(hit);
         hitDistance = hit.distance;
@@ -183,7 +211,7 @@ void CarController::CheckForCarAhead() {
         const std::string& tag = h.gameObject->tag;
         float speed = -1;
         if (tag == traffic::kCarTag) {
-            CarController* other = h.gameObject->GetComponentInParent<CarController>();
+            CarController* other = CarController::Of(h.gameObject);
             speed = other ? DrivingSpeedAhead(*this, *other) : 0;
         } else if (tag == traffic::kPoliceCarTag || tag == traffic::kPedestrianTag) {
             speed = 0;
@@ -198,11 +226,10 @@ void CarController::CheckForCarAhead() {
             if (speed > 0) SmoothChangeSpeedController(0, 0.5f);
         }
     };
-    float emergency = carLength + 2;
     if (centreHit && hitDistance <= emergency) brakeFor(hit);
     for (float side : {-kSideRayOffset, kSideRayOffset}) {
         engine::RaycastHit sideHit;
-        if (TrafficRay(origin + Vec3{side, 0, 0}, heading, emergency, sideHit))
+        if (TrafficRay(origin + Vec3{side, 0, 0}, heading, emergency, sideHit, &aheadRays))
             brakeFor(sideHit);
     }
 
@@ -242,12 +269,15 @@ int CarController::CheckLineForOvertaking() {
 
     // The side is free when no ray hits, or the first ray that hits something hits no car.
     auto sideFree = [&](std::initializer_list<std::pair<Vec3, float>> rays) {
+        DrivingRayBox box;
+        for (auto& [direction, length] : rays) box.Add(origin, direction, length);
+        const engine::RayBundle bundle = box.Bundle();
         for (auto& [direction, length] : rays) {
             engine::RaycastHit hit;
-            if (!TrafficRay(origin, direction.Normalized(), length, hit)) continue;
+            if (!TrafficRay(origin, direction.Normalized(), length, hit, &bundle)) continue;
             if (!(hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag))) return true;
             // A car meeting this one head-on in its own lane does not block the way out of it.
-            CarController* other = hit.gameObject->GetComponentInParent<CarController>();
+            CarController* other = CarController::Of(hit.gameObject);
             bool headOnInLane = other && engine::Dot(other->transform()->forward(), f) < 0 &&
                                 std::fabs(other->transform()->position().x - t->position().x) < 1.5f;
             if (!headOnInLane) return false;
@@ -269,24 +299,32 @@ int CarController::CheckLineForOvertaking() {
     auto laneGapFree = [&](float side, float ahead) {
         engine::RaycastHit hit;
         float rearGap = carLength / 2 + kLaneGapBehind;
-        for (float offset : {0.0f, -kLaneGapSpread, kLaneGapSpread}) {
+        constexpr float kOffsets[] = {0.0f, -kLaneGapSpread, kLaneGapSpread};
+        DrivingRayBox box;
+        for (float offset : kOffsets) {
+            Vec3 beside = laneOrigin + r * (side * traffic::kLaneWidth + offset);
+            box.Add(beside, f, ahead + kLaneClosingLookAhead);
+            box.Add(beside, -f, rearGap + kLaneClosingLookBehind);
+        }
+        const engine::RayBundle bundle = box.Bundle();
+        for (float offset : kOffsets) {
             Vec3 beside = laneOrigin + r * (side * traffic::kLaneWidth + offset);
             auto carOn = [&](Vec3 direction, float length) {
-                return TrafficRay(beside, direction, length, hit) && hit.gameObject &&
+                return TrafficRay(beside, direction, length, hit, &bundle) && hit.gameObject &&
                        hit.gameObject->CompareTag(traffic::kCarTag);
             };
             if (carOn(f, ahead + kLaneClosingLookAhead)) {
                 // Near cars block; further up, one coming head-on or much slower blocks when this
                 // car would close the gap before it is across.
                 if (hit.distance < ahead) return false;
-                CarController* there = hit.gameObject->GetComponentInParent<CarController>();
+                CarController* there = CarController::Of(hit.gameObject);
                 float closing = finalSpeed - (there && !there->carIsParked
                                                   ? engine::Dot(there->transform()->forward(), f) * there->finalSpeed
                                                   : 0.0f);
                 if (hit.distance < carLength / 2 + kLaneGapAhead + closing * kLaneChangeSeconds * 2) return false;
             }
             if (carOn(-f, rearGap + kLaneClosingLookBehind)) {
-                CarController* behind = hit.gameObject->GetComponentInParent<CarController>();
+                CarController* behind = CarController::Of(hit.gameObject);
                 float gaining = behind && !behind->carIsParked
                                     ? engine::Dot(behind->transform()->forward(), f) * behind->finalSpeed - finalSpeed
                                     : 0.0f;

@@ -164,7 +164,7 @@ bool CarController::UTurnExitClear(float exitX, Vec3 origin, Vec3 forward) const
         if (!TrafficRay(start, direction, kUTurnExitLookFar, hit) || !hit.gameObject ||
             !hit.gameObject->CompareTag(traffic::kCarTag))
             return true;
-        const CarController* coming = hit.gameObject->GetComponentInParent<CarController>();
+        const CarController* coming = CarController::Of(hit.gameObject);
         float towards = coming && !coming->carIsParked
                             ? -engine::Dot(coming->transform()->forward(), direction) * coming->finalSpeed
                             : 0.0f;
