@@ -2,6 +2,7 @@
 #include "career/QuestIcons.h"
 
 #include "career/TaskBlock.h"
+#include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "foundation/Global.h"
 #include "platform/ui/image.h"

@@ -16,7 +16,9 @@
 #include "platform/reflection.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite_sheet.h"
+#include "platform/render/textures.h"
 #include "platform/ui/text.h"
+#include "traffic/RoadPicture.h"
 #include "ui/GameLinks.h"
 
 namespace {
@@ -26,10 +28,12 @@ engine::Color RoadsSwatch(const char* hex) {
     return colour;
 }
 
-// Road pictures are flat swatches of each road's asphalt and verge until rendered pictures of
-// the roads exist; a picture named in the sprite sheet by the road engineer takes precedence.
+// A road's picture is drawn from its scene's road description; a sprite of that name wins, and
+// a road without a description (or a picture) shows a flat swatch.
 void RoadsEnsurePicture(const std::string& sprite, int id) {
-    if (engine::SpriteSheet::Find(sprite)) return;
+    if (engine::SpriteSheet::Find(sprite) || engine::Textures::Exists(sprite)) return;
+    const std::string prefix = "Roads/";
+    if (sprite.rfind(prefix, 0) == 0 && RoadPicture::Declare(sprite.substr(prefix.size()))) return;
     // The roadside colour of each kind of road: town, avenue, country, suburb, ring, motorway.
     static const char* const kRoadSwatches[] = {"#56805A", "#7E8DA0", "#4E7A5B", "#C9B45A",
                                                 "#D8C3A5", "#E7803A", "#2F6DB5", "#5E8A4E"};

@@ -2,6 +2,7 @@
 #include "inspection/CarPictureStage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log.h"
 #include "platform/reflection.h"
@@ -22,6 +23,18 @@ void StageQuiet(engine::GameObject* o) {
     for (engine::Transform* child : o->transform()->children()) StageQuiet(child->gameObject());
 }
 
+// The car template reduced to its model and the collider the model sizes: no driving, no
+// physics, no sign canvas, so the copy stands still in front of the stage's camera.
+engine::Template PictureOnly(const engine::Template& car) {
+    engine::json root = car.root();
+    engine::json kept = engine::json::array();
+    for (const auto& c : root.value("components", engine::json::array()))
+        if (c.value("type", "") == "CarModel" || c.value("type", "") == "BoxCollider") kept.push_back(c);
+    root["components"] = kept;
+    root.erase("children");
+    return engine::Template(car.name(), std::move(root));
+}
+
 }  // namespace
 
 engine::GameObject* CarPictureStage::Build(const std::string& prefab, engine::Color colour,
@@ -35,7 +48,7 @@ engine::GameObject* CarPictureStage::Build(const std::string& prefab, engine::Co
     engine::GameObject* car = nullptr;
     if (auto model = engine::Resources::LoadTemplate("Cars/" + prefab)) {
         try {
-            car = engine::Instantiate(*model, stage->transform());
+            car = engine::Instantiate(PictureOnly(*model), stage->transform());
         } catch (const std::exception& e) {
             engine::Log::Error("CarPictureStage: Cars/" + prefab + ": " + e.what());
         }
@@ -53,6 +66,7 @@ engine::GameObject* CarPictureStage::Build(const std::string& prefab, engine::Co
                 height = size[1].get<float>();
                 length = size[2].get<float>();
             }
+            world.Destroy(c.get());  // measured; the picture needs no body in the physics world
         }
     } else {
         car = world.CreateObject("Box");
@@ -63,14 +77,28 @@ engine::GameObject* CarPictureStage::Build(const std::string& prefab, engine::Co
         car->AddComponent<engine::MeshRenderer>()->color = colour;
     }
 
-    // A three-quarter view from the front left, far enough for the whole body.
+    // A three-quarter view from the front left, aimed at the middle of the body as built and
+    // far enough back for the whole of it.
+    engine::Bounds body{stage->transform()->position() + engine::Vec3{0, height * 0.5f, 0},
+                        engine::Vec3{0.95f, height * 0.5f, length * 0.5f}};
+    bool measured = false;
+    for (engine::MeshRenderer* r : car->GetComponentsInChildren<engine::MeshRenderer>()) {
+        if (!measured) body = r->bounds();
+        else body.Encapsulate(r->bounds());
+        measured = true;
+    }
     const float reach = std::max(length, 3.0f);
+    constexpr float kFieldOfView = 38;
+    const float fit = body.extents.Length() / std::sin(kFieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const engine::Vec3 from = engine::Vec3{-0.78f, 0.42f, 0.95f}.Normalized();
     engine::GameObject* eye = world.CreateObject("Camera");
     eye->transform()->SetParent(stage->transform(), false);
-    eye->transform()->localPosition = {-reach * 0.78f, height * 0.9f + reach * 0.22f, reach * 0.95f};
-    eye->transform()->LookAt(stage->transform()->position() + engine::Vec3{0, height * 0.45f, 0});
+    // Aimed a little below the middle, so the body sits above the plate drawn over the picture.
+    const engine::Vec3 aim = body.center - engine::Vec3{0, body.extents.y * 0.6f, 0};
+    eye->transform()->set_position(aim + from * (fit * 0.85f));
+    eye->transform()->LookAt(aim);
     auto* camera = eye->AddComponent<engine::Camera>();
-    camera->fieldOfView = 38;
+    camera->fieldOfView = kFieldOfView;
     camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
     camera->backgroundColor = {0.231f, 0.251f, 0.314f, 1};  // the window's well
     camera->targetWidth = kPictureWidth;

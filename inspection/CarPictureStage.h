@@ -12,7 +12,7 @@ class CarPictureStage : public engine::Behaviour {
 public:
     // Where the stage stands: far under the road.
     static constexpr float kDepth = -500.0f;
-    static constexpr int kPictureWidth = 760, kPictureHeight = 410;
+    static constexpr int kPictureWidth = 560, kPictureHeight = 410;
 
     // Builds the stage for the model "Cars/<prefab>" painted in `colour`, rendering into the
     // texture `textureName`. A model that cannot be built gets a plain box of the colour.

@@ -38,6 +38,7 @@
 #include "ui/BlocksLinker.h"
 #include "ui/GameLinks.h"
 #include "ui/ObjectSwapper.h"
+#include "ui/MoneyIcon.h"
 #include "ui/PopupGUI.h"
 
 namespace {
@@ -104,6 +105,7 @@ bool CarStopPopup::LicenceShown() const {
 
 void CarStopPopup::GenerateCar(int carDictID, int speed, std::vector<int> knownIssues, std::vector<int> issues,
                                bool fromPursuit) {
+    this->fromPursuit = fromPursuit;
     PlayerData* profile = G::O->PlayerData.Get();
     // 1. The tutorial step.
     const int tutorialStep = G::O->Metrics->GetVariable("menu_tutorial_step").AsInt();
@@ -225,8 +227,7 @@ void CarStopPopup::OnDestroy() {
 void CarStopPopup::Awake() {
     inspection::ProvideStamps();
     // The coin after the fine total, until the art brings its own.
-    if (!engine::SpriteSheet::Find("MoneyIconSmall"))
-        engine::SpriteSheet::Add({"MoneyIconSmall", {48, 48}, engine::Color{0.949f, 0.647f, 0.255f, 1}});
+    ui::EnsureMoneyIconSmall();
 }
 
 void CarStopPopup::Start() {
@@ -601,6 +602,7 @@ engine::json CarStopPopup::Describe() const {
             {"visible", visibleIssues_},
             {"hidden", v.allIssues},
             {"fineTotal", finesSumValue},
+            {"fromPursuit", fromPursuit},
             {"currentTab", currentTab},
             {"tabName", currentTab >= 0 && currentTab < 4 ? kTabNames[currentTab] : ""},
             {"cards", cards},
@@ -609,6 +611,7 @@ engine::json CarStopPopup::Describe() const {
 
 RW_COMPONENT(CarStopPopup) {
     r.Base<PopupController>()
+        .Field("fromPursuit", &CarStopPopup::fromPursuit)
         .Field("tabInsurance", &CarStopPopup::tabInsurance)
         .Field("tabDocuments", &CarStopPopup::tabDocuments)
         .Field("tabAlco", &CarStopPopup::tabAlco)

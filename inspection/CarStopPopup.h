@@ -66,6 +66,7 @@ public:
     bool isCargo = false;
     bool adsChecksUsed = false;
     int currentTab = -1;  // the tab shown, for scripts
+    bool fromPursuit = false;  // the stopped car was caught at the end of a chase
 
     void GenerateCar(int carDictID, int speed, std::vector<int> knownIssues, std::vector<int> issues,
                      bool fromPursuit);

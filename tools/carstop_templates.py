@@ -441,9 +441,35 @@ def turn_button(name):
 BANNERS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 42, 43, 55, 57, 58, 59, 61, 62, 63,
            64, 65, 66, 67, 68]
 
+# The fields each claim holds against each other, framed while its banner shows (those on screen).
+_LIC, _FLIC = "LicenceHolder/Cards/Licence/", "LicenceHolder/Cards/ForeignLicence/"
+_REG, _INS = "Pages/Documents/Blocks/Registration/Body/", "Pages/Insurance/Insurance/Body/"
+_TAXI, _CARGO = "Pages/Documents/Blocks/TaxiLicence/Body/", "Pages/Documents/Blocks/CargoDocs/Body/"
+_DB, _PERMIT = "Pages/Database/Database/Record/", "LicenceHolder/Cards/Permit/Yes/"
+_CAR, _PLATE, _TODAY = "CarPicture", "CarPicture/PlateBox", "Header/Title"
+
+
+def _licence(field):
+    return [_LIC + field, _FLIC + field]
+
+
+BANNER_LINKS = {
+    1: _licence("Sex") + _licence("Photo"), 2: _licence("Valid") + [_TODAY], 3: _licence("Categories") + [_CAR],
+    4: [_REG + "Plate", _PLATE], 5: [_REG + "Colour", _CAR], 6: [_REG + "Stamp"], 7: [_REG + "Owner"] + _licence("Name"),
+    8: [_INS + "Model", _CAR], 9: [_INS + "Plate", _INS + "Number", _PLATE], 10: [_INS + "Year"], 11: [_INS + "Vin"],
+    12: [_INS + "Owner"] + _licence("Name"), 13: [_INS + "Stamp"], 14: [_INS + "Valid", _TODAY],
+    15: [_DB + "Name"] + _licence("Name"), 16: [_DB + "Number"] + _licence("Number"),
+    17: [_DB + "Photo"] + _licence("Photo"), 18: [_DB + "Plate", _PLATE], 19: [_DB + "Colour", _CAR], 20: [_DB + "Unpaid"],
+    42: [_CAR], 43: [_DB + "Status"], 55: ["Helmet"], 57: [_TAXI + "Valid", _TODAY],
+    58: [_TAXI + "Photo"] + _licence("Photo"), 59: [_TAXI + "PlateBox/Plate", _PLATE], 61: [_CARGO + "Valid", _TODAY],
+    62: [_CARGO + "Plate", _PLATE], 63: [_CARGO + "Owner"] + _licence("Name"), 64: [_CARGO + "Stamp"],
+    65: [_TAXI + "Holder"] + _licence("Name"), 66: [_PERMIT + "PlateBox/Plate", _PLATE], 67: [_PERMIT + "Stamp"],
+    68: [_PERMIT + "Date", _TODAY],
+}
+
 
 def window():
-    car_picture = zone_box("CarPicture", 42, 40, -150, 760, 410, [{"type": "RawImage", "fields": {"color": "#FFFFFF"}}], [
+    car_picture = zone_box("CarPicture", 42, 40, -150, 560, 410, [{"type": "RawImage", "fields": {"color": "#FFFFFF"}}], [
         obj("Poop", [rt((220, 200), (-150, -110), (1, 1), (1, 1), (0.5, 0.5)), {"type": "CanvasGroup"},
                      {"type": "Animator", "fields": {"states": [{"name": "PoopDissolving"}]}}], [
             obj("Big", [rt((160, 170), (30, -10)), txt(150, "#F6F3EC", 4, text="\uf043")]),
@@ -517,7 +543,9 @@ def window():
         obj("NoDocuments", [stretch()], [obj("Text", [stretch((-200, 0)), txt(60, LIGHT, 4, True), loc("no_documents")])], active=False)])
     banners = obj("Banners", [rt((PW, 140), (0, -1240))],
                   [{"template": "ui/CarStop/MatchBanner", "name": "Match%d" % i,
-                    "components": [{"type": "BlocksLinker", "fields": {"fineID": i}}]} for i in BANNERS])
+                    "components": [{"type": "BlocksLinker", "fields": {
+                        "fineID": i, "linkedFields": BANNER_LINKS[i]}}]}
+                   for i in BANNERS])
     fines = obj("FineList", [rt((PW - 80, 230), (40, -2270)), img("#3B4050", True), {"type": "Mask"},
                              {"type": "ScrollRect", "fields": {"horizontal": True, "vertical": False,
                                                                "content": {"ref": P + "/FineList/Items"},
@@ -606,7 +634,7 @@ def summary():
 
     children = [
         obj("Title", [rt((SW2, 140), (0, -30)), txt(78, "#E9E4D6", 4, True), loc("summary_title")]),
-        obj("CarWell", [rt((760, 400), (280, -180)), img("#3B4050")], [
+        obj("CarWell", [rt((560, 410), (280, -180)), img("#3B4050")], [
             obj("Car", [stretch(), {"type": "RawImage", "fields": {"color": "#FFFFFF"}}])]),
         look("Released", "violator_released", "#3B4050", "\uf09c"),
         look("Good", "good_check", "#2A807B", "\uf00c"),

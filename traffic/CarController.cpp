@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "crossroad/CrossroadManager.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "foundation/Global.h"
@@ -80,6 +81,7 @@ void CarController::Awake() {
     if (byObject.size() > 64 + 4 * Registry().size())
         std::erase_if(byObject, [](const auto& entry) { return !entry.second; });
     byObject[gameObject()] = this;
+    isCrossroadsMode = CrossroadManager::crossroadMode;
     gameManager = engine::World::Current().FindObjectOfType<GameManager>();
     defaultYRotation = transform()->localEulerAngles().y;
     defaultYPos = transform()->position().y;
@@ -175,6 +177,8 @@ void CarController::SetUpCruisingSpeed() {
 }
 
 void CarController::Start() {
+    isCrossroadsMode = CrossroadManager::crossroadMode;
+    if (isCrossroadsMode) SetUpCrossroad();
     SetUpBaseSpeed();
     if (!GameManager::isDayLight) SwitchLights(true);
     SetUpCruisingSpeed();
@@ -277,6 +281,25 @@ RW_COMPONENT(CarController) {
         .Field("defaultYRotation", &CarController::defaultYRotation)
         .Field("isCrossroadsMode", &CarController::isCrossroadsMode)
         .Field("crossroadDefaultSpeed", &CarController::crossroadDefaultSpeed)
+        .Field("crossroadCarStopped", &CarController::crossroadCarStopped)
+        .Field("crossroadCarStarted", &CarController::crossroadCarStarted)
+        .Field("carDirection", &CarController::carDirection)
+        .Field("carOrientation", &CarController::carOrientation)
+        .Field("crossroadTurnsLeft", &CarController::crossroadTurnsLeft)
+        .Field("rotatingCrossroadsMode", &CarController::rotatingCrossroadsMode)
+        .Field("preRotatingCrossroadsMode", &CarController::preRotatingCrossroadsMode)
+        .Field("crossStartPoint", &CarController::crossStartPoint)
+        .Field("crossEndPoint", &CarController::crossEndPoint)
+        .Field("crossCenterPoint", &CarController::crossCenterPoint)
+        .Field("crossCurrentdAngle", &CarController::crossCurrentdAngle)
+        .Field("crossEndEulerAngle", &CarController::crossEndEulerAngle)
+        .Field("distanceToTurn", &CarController::distanceToTurn)
+        .Field("crossPrevDistanceToEndPoint", &CarController::crossPrevDistanceToEndPoint)
+        .Operation("SetCrossroadTurn", &CarController::SetCrossroadTurn)
+        .Operation("StartCarCrossroadsV2", &CarController::StartCarCrossroadsV2)
+        .Operation("RemoveCrossroadArrows", &CarController::RemoveCrossroadArrows)
+        .Operation("StartStopCar", &CarController::StartStopCar)
+        .Operation("SelfDestruct", &CarController::SelfDestruct)
         .Field("spawnOrder", &CarController::spawnOrder)
         .Operation("SuddenSpeedChange", &CarController::SuddenSpeedChange)
         .Operation("SmoothChangeSpeedController", &CarController::SmoothChangeSpeedController)
@@ -288,5 +311,15 @@ RW_COMPONENT(CarController) {
         .Operation("AddViolation", &CarController::AddViolation)
         .Operation("ShowSpeeding", &CarController::ShowSpeeding)
         .Operation("ShowViolation", &CarController::ShowViolation)
-        .Operation("ShakeCar", &CarController::ShakeCar);
+        .Operation("ShakeCar", &CarController::ShakeCar)
+        .Operation("ParkCar", &CarController::ParkCar)
+        .Operation("CarParking", &CarController::CarParking)
+        .Operation("CheckLineForParking", &CarController::CheckLineForParking)
+        .Operation("BlinkCar", &CarController::BlinkCar)
+        .Operation("CarBlinking", &CarController::CarBlinking)
+        .Operation("SetViolatorSpeed", &CarController::SetViolatorSpeed)
+        .Operation("SetTutorialHandOnOff", &CarController::SetTutorialHandOnOff)
+        .Operation("ShowTutorial", &CarController::ShowTutorial)
+        .Field("lastRadarKmh", &CarController::lastRadarKmh)
+        .Property<std::string>("stopState", [](const CarController& c) { return c.StopStateName(); }, nullptr);
 }

@@ -11,16 +11,19 @@
 
 class CarModel;
 class CarSpawner;
+class CrossroadManagerV2;
 class GameManager;
 
 namespace engine {
 struct RaycastHit;
 class RayBundle;
+struct Collision;
 class Rigidbody;
 class Outline;
 class Text;
 class Image;
 class Collider;
+struct Collision;
 }  // namespace engine
 
 class CarController : public engine::Behaviour {
@@ -95,9 +98,55 @@ public:
     float defaultYRotation = 0;
     engine::Ref<GameManager> gameManager;
 
-    // Crossroad mode (its turning comes with the crossroad shift).
+    // ---- Crossroad: the car's side of a crossroad shift (CarCrossroad.cpp) ----
     bool isCrossroadsMode = false;
-    float crossroadDefaultSpeed = 0;
+    bool crossroadCarStopped = false;
+    bool crossroadCarStarted = false;
+    float crossroadDefaultSpeed = 50;  // km/h
+    CarDirection carDirection = CarDirection::straight;
+    CarOriention carOrientation = CarOriention::vertical;
+    int crossroadTurnsLeft = 0;
+    bool rotatingCrossroadsMode = false;
+    bool preRotatingCrossroadsMode = false;
+    engine::Vec3 crossStartPoint{}, crossEndPoint{}, crossCenterPoint{};
+    float crossCurrentdAngle = 0;  // radians
+    float crossEndEulerAngle = 0;  // degrees
+    float distanceToTurn = 0;
+    engine::Ref<engine::Collider> crossCollider;
+    engine::Ref<engine::GameObject> crossArrows;
+    float crossPrevDistanceToEndPoint = 0;
+    engine::Ref<CrossroadManagerV2> crossroadManager;
+
+    void SetCrossroadTurn(const std::string& turnDirection);
+    void StartCarCrossroadsV2();
+    void RemoveCrossroadArrows();
+    void StartStopCar();
+    void SelfDestruct();
+    void CheckForAheadCrossroad();
+    void RotateCarInCrossroadMode();
+    void SetDefaultSpeedForCarAhead();
+    // A crossroad car's contact (another car, a bike obstacle) fails the crossroad.
+    void CrossroadCollisionEnter(const engine::Collision& collision);
+    void OnDestroy() override;
+    // The crossroad's frame: moving with the approach and the circle, following, turning.
+    void UpdateCrossroad();
+    // A trigger the car entered in a crossroad (turns, pedestrians) or at a money line; true when
+    // it was one of those and is handled.
+    bool CrossroadTriggerEnter(engine::Collider& other);
+    // The name of the sign child that shows a direction ("Straight", "TurnLeft", ...).
+    static std::string CrossroadSignName(CarDirection direction);
+
+private:
+    void SetUpCrossroad();
+    void EnterCrossroadTurn(engine::Collider& trigger);
+    void ApproachCrossroadTurn();
+    void WreckInCrossroad();
+    std::string CrossroadSoundKey() const;
+    engine::Coroutine CrossroadBlink(float duration);
+    bool loopSoundStarted_ = false;
+
+public:
+    // ---- end of Crossroad ----
 
     // The order in which the spawners made the cars, for the console's car list.
     int spawnOrder = 0;
@@ -133,6 +182,10 @@ public:
     void ShowViolation();
     void FindTrashCanAndDistanceToStop();
     void DropOffAPassenger();
+    // The passenger of a drop-off gets out onto the pavement to the car's right.
+    void LetThePassengerOut();
+    // The car drives into a stop line: at red it stops there, or (a few) runs the red light.
+    void MeetStopLine(engine::GameObject* line);
     void DropCigaretteIntoTrashCan();
     void TurnAround(engine::GameObject* turnAroundZoneBlock);
     void ShakeCar();
@@ -153,12 +206,40 @@ public:
     // The speed fine for a measured excess over the base speed (0: none).
     static int SpeedingFineFor(float excessKmh);
 
+    // ---- Stopping and pursuit (CarStopping.cpp) ----------------------------------------
+    // The player tapped the car: it pulls over or flees.
+    void ParkCar();
+    // Starts pulling over to the roadside on the car's right.
+    void CarParking();
+    // The lane to the right is free of cars.
+    bool CheckLineForParking();
+    // Blinks the outline for 0.3 s (the radar measured the car).
+    void BlinkCar();
+    void CarBlinking(float duration);
+    void SetViolatorSpeed(float newSpeedInKMH);
+    void SetTutorialHandOnOff(bool enabled);
+    void ShowTutorial();
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    // A projectile of the chase hit the car (a trigger tagged "FX"); true when handled.
+    bool HitByProjectile(engine::Collider& projectile);
+    // Whether a driver obeys a stop: a roll of 1..100 against the chance for a car with or
+    // without a visible violation; a driver who must not stop never does.
+    static bool DriverObeys(int roll, bool hasVisibleViolation, bool wontStop);
+    // The fleeing car's lists go to the blackboard; a violation added later follows them.
+    void ShareListsWithBlackboard();
+    // The stop state for the console: driving, parking, parked, fleeing, pursued, wrecked.
+    std::string StopStateName() const;
+    // The speed the radar last measured, km/h (0: never measured).
+    int lastRadarKmh = 0;
+    bool wrecked() const { return wrecked_; }
+    // ---- end of stopping and pursuit ---------------------------------------------------
+
 private:
     void MoveCar();
-    // Whether another car is moving into the lane at x = laneX, from `behind` units behind
-    // `from` to `ahead` units ahead of it along `forward`.
     // Whether the lane at x = exitX is clear for a U-turn that starts at `origin` heading `forward`.
     bool UTurnExitClear(float exitX, engine::Vec3 origin, engine::Vec3 forward) const;
+    // Whether another car is moving into the lane at x = laneX, from `behind` units behind
+    // `from` to `ahead` units ahead of it along `forward`.
     bool LaneClaimedNear(engine::Vec3 from, engine::Vec3 forward, float laneX, float behind, float ahead) const;
     void SetTurnerLamps(bool left, bool right);
     void UpdateBrakeLights();
@@ -192,6 +273,28 @@ private:
     bool drunkBoundsFixed_ = false;
     bool turnAroundStarted_ = false;
     bool blockedThisFrame_ = false;
-    bool shaking_ = false;
     float laneChangeTargetX_ = 0;  // where the running lane change ends
+
+    // Stopping and pursuit.
+    engine::Coroutine CarParkingSequence();
+    engine::Coroutine CarBlinkingSequence(float duration);
+    engine::Coroutine ShowTutorialSequence();
+    void Flee();
+    void WreckInPatrolScene();
+    void CatchViolator();
+    void EndChase();
+    void ChaseContact(engine::GameObject* other);
+    bool wrecked_ = false;
+    int blinkHandle_ = 0;
+
+    // ---- Hazard reactions: puddles, road holes, oil spills and trash cans (CarViolations.cpp).
+public:
+    // The car is bouncing through a road hole.
+    bool isShaking() const { return shaking_; }
+    // The violation sign shows the icon of a `fines.pic` on its kind's badge.
+    void ShowViolationBadge(const std::string& pic);
+
+private:
+    bool shaking_ = false;
+    // ---- end of hazard reactions.
 };

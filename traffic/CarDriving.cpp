@@ -102,6 +102,10 @@ bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine
 
 void CarController::Update() {
     if (GameManager::gamePaused || GameManager::chaseEnded || turnAround || carIsParked) return;
+    if (isCrossroadsMode) {  // its own frame: CarCrossroad.cpp
+        UpdateCrossroad();
+        return;
+    }
     MoveCar();
     speedInKMH = finalSpeed * SpeedModifier();
     UpdateBrakeLights();
@@ -261,7 +265,7 @@ bool CarController::LaneClaimedNear(Vec3 from, Vec3 forward, float laneX, float 
 }
 
 int CarController::CheckLineForOvertaking() {
-    if (GameManager::chaseStarting) return 0;
+    if (GameManager::chaseStarting || isCarParking) return 0;  // a car pulling over keeps to its way
     if (chaseMode && !chaseModeViolator()) return 0;
     engine::Transform* t = transform();
     Vec3 origin, f, r;
@@ -393,7 +397,9 @@ engine::Coroutine CarController::SmoothSpeedChange(float speed, float time) {
         finalSpeed = 0;
         destinationSpeed = 0;
         speedInKMH = 0;
-        if (isCarParking) carIsParked = true;
+        // A car pulling over is parked when it stops, unless a red stop line holds it or it is
+        // a fleeing driver (who stays marked as pulling over).
+        if (isCarParking && !isPursuited && !waitingForGreen()) carIsParked = true;
     }
     speedChangeHandle_ = 0;
     changingSpeed = false;

@@ -7,6 +7,7 @@
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "foundation/Global.h"
+#include "inspection/FineBadge.h"
 #include "platform/clock.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -17,6 +18,12 @@
 #include "traffic/CarSpawner.h"
 #include "traffic/GameManager.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/hazards/PuddleController.h"
+#include "traffic/hazards/RoadHoleController.h"
+#include "traffic/hazards/RoadOilController.h"
+#include "traffic/hazards/TrashCanController.h"
+#include "traffic/lights/TrafficLightStopLineController.h"
+#include "traffic/pedestrians/NavPoint.h"
 
 using engine::Vec3;
 
@@ -25,6 +32,8 @@ namespace {
 constexpr int kViolationUTurnFine = 34;
 constexpr int kViolationDropOffFine = 38;
 constexpr int kViolationTrashCanFine = 39;
+// Of a hundred drivers meeting a red stop line, this many drive through.
+constexpr int kRedLightRunnerPercent = 5;
 constexpr float kUTurnDegreesPerSecond = 257.14285f;
 constexpr float kRightOfCar = 5;
 constexpr float kUTurnExitBehind = 8;
@@ -34,16 +43,15 @@ constexpr float kUTurnExitLookFar = 40;
 constexpr float kUTurnExitMargin = 8;
 // The half circle (0.7 s) and a moment to get going the other way.
 constexpr float kUTurnClearSeconds = 1.2f;
+constexpr float kShakeStepSeconds = 0.065f;
+constexpr int kShakeSteps = 10;  // five times up and down
+constexpr float kShakeLift = 0.3f;
+constexpr float kShakeRoll = 3.5f;
 
 bool ViolationHitsCar(const CarController& car, Vec3 origin, Vec3 direction, float length) {
     engine::RaycastHit hit;
     return car.TrafficRay(origin, direction.Normalized(), length, hit) &&
            hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag);
-}
-
-// Rolls the car about the world's forward axis.
-void ViolationRoll(engine::Transform* t, float degrees) {
-    t->set_rotation(engine::Quat::AngleAxis(degrees, Vec3::Forward()) * t->rotation());
 }
 
 }  // namespace
@@ -60,10 +68,12 @@ int CarController::SpeedingFineFor(float excessKmh) {
 void CarController::AddViolation(int fineID, bool isHidden) {
     if (isHidden) {
         hiddenViolations.push_back(fineID);
+        ShareListsWithBlackboard();
         return;
     }
     violations.push_back(fineID);
     SetSpecificFine(fineID);
+    ShareListsWithBlackboard();
 }
 
 void CarController::SetSpecificFine(int fineID) {
@@ -78,11 +88,19 @@ void CarController::SetSpecificFine(int fineID) {
     if (engine::Transform* icon = fine2->transform()->Find("Fine"))
         if (auto* image = icon->gameObject()->GetComponent<engine::Image>()) {
             image->sprite = "Fines/" + row->pic;
-            // Without the violation's picture the sign shows the warning glyph instead.
             bool pictured = image->FindSprite() != nullptr;
             icon->gameObject()->SetActive(pictured);
             if (glyph) glyph->gameObject()->SetActive(!pictured);
+            if (!pictured) ShowViolationBadge(row->pic);
         }
+}
+
+void CarController::ShowViolationBadge(const std::string& pic) {
+    // The violation's icon on a badge of its kind's colour, as the stop window shows it.
+    const inspection::FineBadge badge = inspection::BadgeOf(pic);
+    if (auto* plate = fine2->GetComponent<engine::Image>()) plate->color = badge.colour;
+    if (engine::Transform* glyph = fine2->transform()->Find("Glyph"))
+        if (auto* text = glyph->gameObject()->GetComponent<engine::Text>()) text->text = badge.glyph;
 }
 
 void CarController::ShowSpeeding() {
@@ -140,15 +158,38 @@ void CarController::DrunkMaster() {
 void CarController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* zone = other.gameObject();
     if (!zone) return;
-    // Red stop lines are the traffic lights' to decide; a car that pulls over still obeys them.
-    if (carIsParked || isCarParking) return;
+    if (HitByProjectile(other)) return;
+    if (CrossroadTriggerEnter(other)) return;  // turns, money lines, pedestrians: CarCrossroad.cpp
     const std::string& tag = zone->tag;
+    // A car that pulls over still obeys a red stop line; a parked one no longer meets any.
+    if (tag == traffic::kTrafficLightTag) {
+        if (!carIsParked) MeetStopLine(zone);
+        return;
+    }
+    if (carIsParked || isCarParking) return;
     if (tag == traffic::kTurnAroundZoneTag) {
         if (lineDriver && !turnedAround && !turnAroundStarted_) TurnAround(zone);
+    } else if (tag == traffic::kPuddleTag) {
+        if (auto* puddle = zone->GetComponent<PuddleController>()) puddle->OnCarHit(this);
     } else if (tag == traffic::kRoadHoleTag) {
+        if (auto* hole = zone->GetComponent<RoadHoleController>()) hole->OnCarHit();
         ShakeCar();
+    } else if (tag == traffic::kRoadOilTag) {
+        if (RoadOilController::Skids(carType()))
+            if (auto* oil = zone->GetComponent<RoadOilController>()) oil->OnCarHit(this);
     }
-    // Puddles and oil spills react to the car through their own controllers.
+}
+
+void CarController::MeetStopLine(engine::GameObject* line) {
+    auto* stopLine = line->GetComponent<TrafficLightStopLineController>();
+    if (!stopLine || !stopLine->isRed) return;
+    // A line holds the cars of its own direction only (a car overtaking on the oncoming lanes
+    // passes the other direction's line from behind).
+    if (engine::Dot(transform()->forward(), line->transform()->forward()) <= 0) return;
+    if (engine::Random::RangeInclusive(1, 100) > kRedLightRunnerPercent)
+        stopLine->AddCarToTheStopList(this);
+    else
+        redLightViolator = true;
 }
 
 bool CarController::UTurnExitClear(float exitX, Vec3 origin, Vec3 forward) const {
@@ -283,14 +324,33 @@ engine::Coroutine CarController::DropOffSequence() {
     TurnOnOffTurners(0);
     AddViolation(kViolationDropOffFine, false);
     co_await engine::Seconds(1);
-    // The passenger walks off from the pavement point nearest the car's right-hand door; the
-    // pedestrians that do so come with the pavements' waypoints.
+    LetThePassengerOut();
     co_await engine::Seconds(2);
     turnersEnabled = false;
     TurnOnOffTurners(-1);
     isCarParking = false;
     carIsParked = false;
     unauthorizedParking = false;
+}
+
+void CarController::LetThePassengerOut() {
+    // The passenger walks off on the pavement from 5 units to the car's right, taken in by the
+    // waypoint nearest there among those on the car's right.
+    engine::Transform* t = transform();
+    Vec3 right = t->right();
+    Vec3 door = t->position() + right * kRightOfCar;
+    NavPoint* nearest = nullptr;
+    float best = 0;
+    for (NavPoint* point : engine::World::Current().FindObjectsOfType<NavPoint>()) {
+        Vec3 p = point->transform()->position();
+        if (engine::Dot(right, p - t->position()) < 0) continue;
+        float d = engine::Distance(door, p);
+        if (!nearest || d < best) {
+            nearest = point;
+            best = d;
+        }
+    }
+    if (nearest) nearest->SpawnPedestrianPublic({door.x, nearest->transform()->position().y, door.z});
 }
 
 void CarController::FindTrashCanAndDistanceToStop() {
@@ -314,9 +374,11 @@ engine::Coroutine CarController::CigaretteSequence() {
     SmoothChangeSpeedController(0, 1);
     co_await engine::Seconds(1);
     carIsParked = true;
-    // The can catches the cigarette thrown from above the car and catches fire through its own
-    // controller, which comes with the roadside props.
+    engine::Ref<TrashCanController> can;
+    if (trashCanController) can = trashCanController->GetComponent<TrashCanController>();
+    if (can) can->DropCigarettePublic(transform()->position() + Vec3::Up());
     co_await engine::Seconds(2);
+    if (can) can->SetOnFire();
     AddViolation(kViolationTrashCanFine, false);
     isCarParking = false;
     carIsParked = false;
@@ -331,18 +393,27 @@ void CarController::ShakeCar() {
 }
 
 engine::Coroutine CarController::ShakeSequence() {
+    // The car bounces up and down five times, rolling from side to side. Driving puts the car
+    // back on the road and upright every frame, so the pose of each step is set again on every
+    // frame of that step (sequences run after the car's own update) instead of once.
     shaking_ = true;
     engine::Transform* t = transform();
     engine::Quat remembered = t->rotation();
-    ViolationRoll(t, -3.5f);
-    for (int i = 0; i < 5; ++i) {
-        t->set_position(t->position() + Vec3::Up() * 0.3f);
-        ViolationRoll(t, 7);
-        co_await engine::Seconds(0.065f);
-        t->set_position(t->position() - Vec3::Up() * 0.3f);
-        ViolationRoll(t, -7);
-        co_await engine::Seconds(0.065f);
+    float elapsed = 0;
+    for (;;) {
+        int step = static_cast<int>(elapsed / kShakeStepSeconds);
+        // A car taken out of traffic meanwhile (skidding on oil) is no longer the road's to shake.
+        if (step >= kShakeSteps || carIsParked) break;
+        bool up = step % 2 == 0;
+        Vec3 p = t->position();
+        t->set_position({p.x, defaultYPos + (up ? kShakeLift : 0.0f), p.z});
+        t->set_rotation(engine::Quat::AngleAxis(up ? kShakeRoll : -kShakeRoll, Vec3::Forward()) * remembered);
+        co_await engine::NextFrame();
+        elapsed += engine::Time::deltaTime;
     }
-    t->set_rotation(remembered);
     shaking_ = false;
+    if (carIsParked) co_return;
+    Vec3 p = t->position();
+    t->set_position({p.x, defaultYPos, p.z});
+    t->set_rotation(remembered);
 }

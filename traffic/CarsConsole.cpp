@@ -44,6 +44,8 @@ const bool carsConsoleRegistered = [] {
                             {"visible", car->violations},
                             {"hidden", car->hiddenViolations},
                             {"state", car->StateName()},
+                            {"stop", car->StopStateName()},
+                            {"radar", car->lastRadarKmh > 0 ? engine::json(car->lastRadarKmh) : engine::json(nullptr)},
                             {"position", {std::round(car->transform()->position().x * 100) / 100,
                                           std::round(car->transform()->position().z * 100) / 100}}});
         }

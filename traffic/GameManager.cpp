@@ -18,8 +18,14 @@
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
 #include "services/SimpleAudioManager.h"
+#include "traffic/CarController.h"
 #include "traffic/CarSpawner.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/hazards/PuddleController.h"
+#include "traffic/hazards/RoadHoleController.h"
+#include "traffic/hazards/RoadOilController.h"
+#include "traffic/hazards/StreetLightController.h"
+#include "traffic/lights/TrafficLigthSwitcher.h"
 #include "ui/BarController.h"
 #include "ui/PopupGUI.h"
 
@@ -108,12 +114,16 @@ engine::Coroutine GameManager::PlaceFirstHazards() {
 }
 
 void GameManager::SetTimeOfDay() {
+    ApplyTimeOfDay(isDayLight, camera ? camera.Get() : engine::Camera::main());
+}
+
+void GameManager::ApplyTimeOfDay(bool dayLight, engine::Camera* view) {
     engine::Light* mainLight = nullptr;
     if (auto* o = engine::World::Current().FindWithTag(traffic::kMainLightTag))
         mainLight = o->GetComponent<engine::Light>();
-    engine::Camera* view = camera ? camera.Get() : engine::Camera::main();
-    if (isDayLight) {
-        // Street lamps are switched off by their own controllers once the road has them.
+    if (dayLight) {
+        for (StreetLightController* lamp : engine::World::Current().FindObjectsOfType<StreetLightController>(true))
+            lamp->LightSwitcher(false);
         if (mainLight) mainLight->color = engine::Color::White();
         engine::RenderSettings::ambientLight = kDayAmbient;
         engine::RenderSettings::fog = true;
@@ -150,6 +160,22 @@ void GameManager::HandleTap(engine::GameObject* tapped) {
     // is its controller's; the tap always sounds.
     PlaySound(sound);
     engine::Log::Write("GameManager: tapped " + tapped->tag + " " + tapped->Path());
+    if (tapped->tag == traffic::kTrafficLightSwitcherTag)
+        if (auto* switcher = tapped->GetComponent<TrafficLigthSwitcher>()) switcher->Switch();
+    if (tapped->CompareTag(traffic::kCarTag))
+        if (auto* car = tapped->GetComponentInParent<CarController>()) car->ParkCar();
+    ReportHazard(tapped);
+}
+
+void GameManager::ReportHazard(engine::GameObject* tapped) {
+    const std::string& tag = tapped->tag;
+    if (tag == traffic::kPuddleTag) {
+        if (auto* puddle = tapped->GetComponent<PuddleController>()) puddle->OnClick();
+    } else if (tag == traffic::kRoadHoleTag) {
+        if (auto* hole = tapped->GetComponent<RoadHoleController>()) hole->OnClick();
+    } else if (tag == traffic::kRoadOilTag) {
+        if (auto* oil = tapped->GetComponent<RoadOilController>()) oil->OnClick();
+    }
 }
 
 void GameManager::Update() {
@@ -190,8 +216,21 @@ engine::GameObject* GameManager::PlaceHazard(const engine::TemplateRef& hazard, 
     engine::GameObject* o = engine::Instantiate(*t);
     if (!o) return nullptr;
     Vec3 p = o->transform()->position();
-    o->transform()->set_position({spawner.transform()->position().x, p.y, engine::Random::Range(minZ, maxZ)});
+    const float x = spawner.transform()->position().x;
+    // A hazard is there to be seen and reported: of the range along the road, only where the
+    // road's camera looks (a few draws; the last one stands when the view shows none of it).
+    float z = engine::Random::Range(minZ, maxZ);
+    for (int tries = 1; tries < kHazardPlacementTries && !InView({x, p.y, z}); ++tries)
+        z = engine::Random::Range(minZ, maxZ);
+    o->transform()->set_position({x, p.y, z});
     return o;
+}
+
+bool GameManager::InView(Vec3 point) const {
+    const engine::Camera* eye = camera ? camera.Get() : engine::Camera::main();
+    if (!eye) return true;
+    const Vec3 v = eye->WorldToViewportPoint(point);
+    return v.z > 0 && v.x > 0.08f && v.x < 0.92f && v.y > 0.08f && v.y < 0.85f;  // below the top bar
 }
 
 void GameManager::InstantiatePuddle() {

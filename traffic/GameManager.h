@@ -17,6 +17,8 @@ class Camera;
 
 class GameManager : public engine::Behaviour {
 public:
+    // Whether the road's camera shows a point of the road (true without a camera).
+    bool InView(engine::Vec3 point) const;
     // Scene-wide state, reset whenever a scene's coordinator is created.
     static bool blockScreenTouches;
     static bool isDayLight;
@@ -43,6 +45,9 @@ public:
     void Update() override;
 
     void SetTimeOfDay();
+    // Day or night on the main light, the ambient light, the fog and the sky of `view`; the
+    // crossroad shift uses the same look.
+    static void ApplyTimeOfDay(bool dayLight, engine::Camera* view);
     void InstantiatePuddle();
     void InstantiateRoadHole();
     void InstantiateRoadOil();
@@ -58,5 +63,8 @@ private:
     engine::Coroutine PlaceFirstHazards();
     engine::Coroutine KarmaFlight(engine::Vec3 position, int karmaValue);
     engine::GameObject* PlaceHazard(const engine::TemplateRef& hazard, const CarSpawner& spawner);
+    static constexpr int kHazardPlacementTries = 12;
+    // A tapped puddle, road hole or oil spill is reported.
+    void ReportHazard(engine::GameObject* tapped);
     void PlaySound(const std::string& name) const;
 };

@@ -1,5 +1,6 @@
 // The road layout: turns the scene's short description of a road into its objects at load.
 #include "traffic/RoadLayout.h"
+#include "traffic/RoadLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,33 +23,6 @@ using engine::Vec3;
 
 namespace {
 
-// The colours and edges of each kind of road.
-struct RoadLook {
-    const char* asphalt;
-    const char* busLane;
-    const char* marking;
-    const char* edge;       // kerb, barrier or guard rail colour
-    std::string edgeKind;   // "kerb", "line", "barrier", "guardrail"
-    float kerbHeight;
-    const char* roadside;   // pavement or shoulder just outside the edge
-    float roadsideWidth;
-    const char* verge;
-    const char* median;
-    float dash, period;
-};
-
-const RoadLook& LookOf(const std::string& kind) {
-    static const std::map<std::string, RoadLook> looks{
-        {"town", {"#3B4050", "#6E3B36", "#E9E4D6", "#E9E4D6", "kerb", 0.14f, "#8E8B84", 5, "#8E8B84", "#4E7A5B", 2.6f, 40.0f / 6}},
-        {"avenue", {"#363B4A", "#6E3B36", "#E9E4D6", "#E9E4D6", "kerb", 0.14f, "#8E8B84", 4, "#4E7A5B", "#4E7A5B", 2.6f, 40.0f / 6}},
-        {"country", {"#4A4D55", "#6E3B36", "#E9E4D6", "#E9E4D6", "line", 0, "#8C7B5E", 2, "#5E8A4E", "#5E8A4E", 2.6f, 40.0f / 6}},
-        {"suburb", {"#42464F", "#6E3B36", "#E9E4D6", "#CFCBC0", "kerb", 0.10f, "#CFCBC0", 2.5f, "#4E7A5B", "#4E7A5B", 2.6f, 40.0f / 6}},
-        {"ring", {"#3B4050", "#6E3B36", "#E9E4D6", "#B8B4A8", "barrier", 0.9f, "#6B6E73", 2.5f, "#56805A", "#B8B4A8", 2.6f, 40.0f / 6}},
-        {"motorway", {"#34384A", "#6E3B36", "#E9E4D6", "#9AA3B5", "guardrail", 0.8f, "#6B6E73", 3, "#56805A", "#56805A", 4.0f, 40.0f / 3}},
-    };
-    auto it = looks.find(kind);
-    return it != looks.end() ? it->second : looks.at("town");
-}
 
 constexpr float kMarkingWidth = 0.16f;
 constexpr float kMarkingTop = 0.02f;
@@ -116,6 +90,11 @@ float RoadLayout::LeftEdge() const {
     return oncoming > 0 ? -(medianWidth / 2 + static_cast<float>(oncoming) * traffic::kLaneWidth) : -medianWidth / 2;
 }
 
+float RoadLayout::RoadsideLift() const {
+    const RoadLook& look = LookOf(kind);
+    return look.edgeKind == "kerb" ? look.kerbHeight : 0;
+}
+
 void RoadLayout::Awake() {
     if (G::O && G::O->Dictionary) {
         engine::Scene* scene = gameObject()->scene();
@@ -161,6 +140,7 @@ void RoadLayout::Build() {
     BuildSpots(root);
     world.EndBuild();
     world.Activate(built);
+    FitRoadsideProps(root);
 }
 
 void RoadLayout::BuildSurfaces(engine::Transform* parent) {
@@ -278,6 +258,7 @@ void RoadLayout::BuildSpawnersAndRemovers(engine::Transform* parent) {
         engine::GameObject* o = world.CreateObject(z > 0 ? "Remover Far" : "Remover Near");
         o->transform()->SetParent(parent, false);
         o->transform()->localPosition = {centreX, 1, z};
+        o->layer = engine::Layers::IgnoreRaycast;
         auto* box = o->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = {width, 4, 4};
@@ -302,6 +283,9 @@ void RoadLayout::BuildZones(engine::Transform* parent) {
             for (auto [from, to] : {std::pair{passingFirst, oncomingFirst}, std::pair{oncomingFirst, passingFirst}}) {
                 engine::GameObject* zone = world.CreateObject("Turn Around Zone");
                 zone->tag = traffic::kTurnAroundZoneTag;
+                // Zones are felt by the cars, never tapped: the player's taps pass through them
+                // to the puddle or car inside.
+                zone->layer = engine::Layers::IgnoreRaycast;
                 zone->transform()->SetParent(zones, false);
                 zone->transform()->localPosition = {LaneX(*from), 1, from->passingLane ? z - 4 : z + 4};
                 auto* box = zone->AddComponent<engine::BoxCollider>();
@@ -381,16 +365,22 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
         return o;
     };
     // The patrol car waits on the roadside of the passing lanes, the radar stands in front of it.
-    spot("PatrolCar", {RightEdge() + 2, 0, 6}, 0);
+    // It faces the oncoming traffic, so the road lies on its right as its pull-outs expect.
+    constexpr float kPatrolCarZ = 6, kPatrolCarClearance = 7;  // the pole would stand in front of it
+    spot("PatrolCar", {RightEdge() + 2, 0, kPatrolCarZ}, 180);
     spot("Radar", {RightEdge() + look.roadsideWidth - 0.5f, 0, 14}, -90);
-    spot("SpeedSign", {RightEdge() + 1.2f, 0, -30}, -90);
+    spot("SpeedSign", {RightEdge() + 1.2f, 0, speedSignZ}, -90);
     for (float z : crossings) spot("Crossing", {0, 0, z}, 0);
     if (lampEvery > 0) {
         int n = 0;
         for (float z = -length / 2; z <= length / 2; z += lampEvery, ++n) {
-            spot("Lamp", {RightEdge() + 0.6f, 0, z}, -90);
-            traffic::PlaceRoadProp("lamp_post", {RightEdge() + 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z}, true,
-                                   0, spots0);
+            // No lamp post stands where the patrol car waits.
+            if (std::fabs(z - kPatrolCarZ) >= kPatrolCarClearance) {
+                spot("Lamp", {RightEdge() + 0.6f, 0, z}, -90);
+                traffic::PlaceRoadProp("lamp_post",
+                                       {RightEdge() + 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z}, true, 0,
+                                       spots0);
+            }
             if (OncomingLaneCount() > 0) {
                 spot("Lamp", {LeftEdge() - 0.6f, 0, z + lampEvery / 2}, 90);
                 traffic::PlaceRoadProp("lamp_post",
@@ -415,6 +405,7 @@ RW_COMPONENT(RoadLayout) {
         .Field("props", &RoadLayout::props)
         .Field("spots", &RoadLayout::spots)
         .Field("lampEvery", &RoadLayout::lampEvery)
+        .Field("speedSignZ", &RoadLayout::speedSignZ)
         .Field("crossesLine", &RoadLayout::crossesLine)
         .Field("speeding", &RoadLayout::speeding)
         .Field("baseSpeed", &RoadLayout::baseSpeed);

@@ -50,6 +50,7 @@ public:
     std::vector<RoadPropRow> props;
     std::vector<RoadSpot> spots;
     float lampEvery = 20;  // street lamps along the roadside; 0 for none
+    float speedSignZ = 36;  // where the speed-limit sign stands on the passing lanes' roadside
     // The road's own driver shares while it is loaded (-1 keeps the game's setting).
     int crossesLine = -1;
     int speeding = -1;
@@ -65,6 +66,8 @@ public:
     // The road's edges along x (the outer sides of the outermost lanes).
     float RightEdge() const;
     float LeftEdge() const;
+    // The height of the pavement or shoulder the roadside props stand on.
+    float RoadsideLift() const;
 
 private:
     void Build();
@@ -74,6 +77,12 @@ private:
     void BuildZones(engine::Transform* parent);
     void BuildProps(engine::Transform* parent);
     void BuildSpots(engine::Transform* parent);
+    // The working parts of the roadside props: lamps that switch, trash cans that burn, and the
+    // speed-limit sign (RoadLayoutFittings.cpp).
+    void FitRoadsideProps(engine::Transform* built);
+    void FitStreetLamps(engine::Transform* built);
+    void FitTrashCans(engine::Transform* built);
+    void PlaceSpeedSign(engine::Transform* built);
     void ApplyDriverShares();
     int PassingLaneCount() const;
     int OncomingLaneCount() const;

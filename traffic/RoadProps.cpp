@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
+#include "platform/reflection.h"
 #include "platform/render/mesh_renderer.h"
 #include "traffic/props/RoadProp.h"
 

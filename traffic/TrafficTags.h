@@ -18,6 +18,10 @@ inline constexpr const char* kTurnAroundZoneTag = "Turn Around Zone";
 inline constexpr const char* kTrashCanTag = "Trash Can";
 inline constexpr const char* kNavPointTag = "NavPoint";
 inline constexpr const char* kMainLightTag = "Main Light";
+inline constexpr const char* kFXTag = "FX";
+inline constexpr const char* kChaseTileTag = "Chase Tile";
+inline constexpr const char* kGUICameraTag = "GUI Camera";
+inline constexpr const char* kChaseCamera2Tag = "ChaseCamera2";
 
 // Solid traffic (cars, the patrol car, pedestrians) lives on this layer; trigger zones and
 // hazards stay on the default layer so that the look-ahead rays never stop at them.

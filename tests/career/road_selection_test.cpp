@@ -66,8 +66,9 @@ TEST_F(RoadSelection, TheCrossroadSpinStopsOnTheNextCrossroadAndSetsItsCarLimit)
     EXPECT_TRUE(window->isRoadSelected);
     RunSeconds(1.1f);
     EXPECT_FALSE(window->isRoadSelected);
-    RunSeconds(6);
-    EXPECT_TRUE(window->isRoadSelected);
+    // The strip stops within seconds; a second later the crossroad loads and the window goes.
+    for (int frame = 0; frame < 8 * 60 && !window->isRoadSelected; ++frame) coretest::RunFrames(1);
+    ASSERT_TRUE(window->isRoadSelected);
     EXPECT_EQ(window->ticksCount, 38);
     EXPECT_EQ(window->roadsContainer->GetChild(1)->gameObject()->name, "ROAD4");
     auto row = Dictionary().GetRowData<DictTypes::crossroad_scenes>(4);

@@ -2,63 +2,21 @@
 // wrong and a right field, the breath tester, the search, the fine, the summary and the road
 // that follows.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/json.h"
-
-namespace fs = std::filesystem;
+#include "tests/game_script.h"
 
 namespace {
 
 const std::string kStopPanel = "PopupGUI/Windows/CarStopPopup/Panel/";
 
-std::string StopQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class StopScript : public ::testing::Test {
+class StopScript : public gamescript::GameScript {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rw-stop-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    // Runs the headless game on the script; one parsed answer per command.
-    std::vector<engine::json> Play(const std::vector<std::string>& commands) {
-        std::ofstream script(dir_ / "script.txt");
-        for (const auto& c : commands) script << c << "\n";
-        script.close();
-        fs::remove_all(dir_ / "data");
-        const std::string cmd = "timeout 120 " + StopQuote(ROADWATCH_BINARY) +
-                                " --headless --seed 17 --lang English" + " --data-dir " +
-                                StopQuote((dir_ / "data").string()) + " --script " +
-                                StopQuote((dir_ / "script.txt").string()) + " > " +
-                                StopQuote((dir_ / "out.txt").string()) + " 2> /dev/null";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-        std::ifstream in(dir_ / "out.txt");
-        std::vector<engine::json> answers;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{') answers.push_back(engine::json::parse(line));
-        return answers;
-    }
-
-    fs::path dir_;
+    std::vector<engine::json> Play(const std::vector<std::string>& commands) { return GameScript::Play(commands, 17); }
 };
 
 // The field that a claim on `id` taps.

@@ -16,7 +16,13 @@
 #include "platform/ui/button.h"
 #include "services/AdsAgent.h"
 #include "tests/inspection/stop_fixture.h"
+#include "ui/BlocksLinker.h"
 #include "ui/ObjectSwapper.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "traffic/CarController.h"
 
 namespace stoptest {
 namespace {
@@ -370,6 +376,64 @@ TEST_F(StopTest, TheConsoleAnswersTheOpenStopsState) {
     EXPECT_EQ(answer["currentTab"], 1);
     EXPECT_EQ(answer["visible"], engine::json::array({31}));
     EXPECT_EQ(engine::Console::Execute("stop now")["ok"], false);
+}
+
+// The car picture is a still copy of the car's model: nothing of the traffic car's driving,
+// physics or sign comes with it, so it stays in front of its camera for the whole stop.
+TEST_F(StopTest, TheCarPictureIsAStillModelInFrontOfItsCamera) {
+    Open(kSedan);
+    engine::GameObject* stage = engine::World::Current().Find("CarPictureStage");
+    ASSERT_NE(stage, nullptr);
+    ASSERT_EQ(stage->transform()->children().size(), 3u);  // the car, its camera and its lamp
+    engine::GameObject* car = stage->transform()->children()[0]->gameObject();
+    EXPECT_EQ(car->GetComponentInChildren<CarController>(), nullptr);
+    EXPECT_EQ(car->GetComponentInChildren<engine::Collider>(), nullptr);
+    ASSERT_FALSE(car->GetComponentsInChildren<engine::MeshRenderer>().empty());
+    const engine::Vec3 before = car->transform()->position();
+    coretest::RunFrames(120);
+    EXPECT_LT(engine::Distance(car->transform()->position(), before), 1e-3f);
+    // The camera sees the whole body.
+    auto* camera = stage->GetComponentInChildren<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    for (engine::MeshRenderer* r : car->GetComponentsInChildren<engine::MeshRenderer>()) {
+        const engine::Vec3 seen = camera->WorldToViewportPoint(r->bounds().center);
+        EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1 && seen.z > 0) << r->gameObject()->name;
+    }
+}
+
+// A claim's banner frames the two entries it compared, in the banner's colour, while it shows.
+TEST_F(StopTest, AClaimFramesTheFieldsItComparedUntilItsBannerGoes) {
+    CarStopPopup& w = Open(kSedan);
+    GiveIssues(w, {4});
+    coretest::RunFrames(1);
+    FineCheckZone* plate = Zone(w, "Pages/Documents/Blocks/Registration/Body/Plate");
+    ASSERT_NE(plate, nullptr);
+    plate->CheckForFine();
+    coretest::RunFrames(1);
+    engine::GameObject* banners = engine::World::Current().FindIncludingInactive(w.gameObject()->Path() + "/Panel/Banners");
+    ASSERT_NE(banners, nullptr);
+    std::vector<engine::RectTransform*> frames;
+    for (engine::Transform* child : banners->transform()->children())
+        if (child->gameObject()->name == "Frame4") frames.push_back(child->gameObject()->GetComponent<engine::RectTransform>());
+    ASSERT_EQ(frames.size(), 2u) << "the registration's plate and the car's own plate";
+    // Each frame encloses its field on the screen.
+    const char* fields[] = {"Pages/Documents/Blocks/Registration/Body/Plate", "CarPicture/PlateBox"};
+    for (size_t i = 0; i < 2; ++i) {
+        engine::GameObject* field = engine::World::Current().FindIncludingInactive(w.gameObject()->Path() + "/Panel/" + fields[i]);
+        ASSERT_NE(field, nullptr);
+        engine::Rect inner, outer;
+        ASSERT_TRUE(field->GetComponent<engine::RectTransform>()->GetScreenRect(inner));
+        ASSERT_TRUE(frames[i]->GetScreenRect(outer));
+        EXPECT_LE(outer.x, inner.x + 0.5f) << fields[i];
+        EXPECT_GE(outer.x + outer.width, inner.x + inner.width - 0.5f) << fields[i];
+        EXPECT_LE(outer.y, inner.y + 0.5f) << fields[i];
+        EXPECT_GE(outer.y + outer.height, inner.y + inner.height - 0.5f) << fields[i];
+        EXPECT_LT(outer.width, inner.width + 40) << fields[i];
+    }
+    coretest::RunFrames(static_cast<int>((BlocksLinker::kShownSeconds + BlocksLinker::kHideSeconds + 0.2f) * 60));
+    coretest::RunFrames(1);
+    for (engine::Transform* child : banners->transform()->children())
+        EXPECT_NE(child->gameObject()->name, "Frame4");
 }
 
 }  // namespace

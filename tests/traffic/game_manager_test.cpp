@@ -86,6 +86,24 @@ TEST_F(GameManagerTest, OnePuddleAtATimeWhileRoadHolesAccumulate) {
     EXPECT_LE(std::abs(puddle->transform()->position().z), 50);
 }
 
+// Hazards are placed where the road's camera looks, so the player can report them.
+TEST_F(GameManagerTest, HazardsArePlacedInTheCamerasView) {
+    Load("Road1");
+    Run(0.1f);
+    auto* gm = World::Current().FindObjectOfType<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_NE(Camera::main(), nullptr);
+    const int before = Tagged("Road Hole");
+    for (int i = 0; i < 40; ++i) gm->InstantiateRoadHole();
+    int seen = 0;
+    for (GameObject* hole : World::Current().FindGameObjectsWithTag("Road Hole")) {
+        const float z = hole->transform()->position().z;
+        EXPECT_LE(std::abs(z), 50) << "within the hazard stretch";
+        seen += gm->InView(hole->transform()->position());
+    }
+    EXPECT_EQ(seen, before + 40);
+}
+
 TEST_F(GameManagerTest, TheHazardCountdownStandsStillWhileTouchesAreBlocked) {
     GameManager* gm = MakeManager();
     Run(0.1f);

@@ -52,8 +52,8 @@ protected:
         fs::create_directories(dir_ / "scenes");
         for (const char* sub : {"animations", "sounds", "data", "vehicles"})
             if (fs::exists(shipped / sub)) fs::create_directory_symlink(shipped / sub, dir_ / sub);
-        fs::create_directory_symlink(shipped / "prefabs" / "Road management", dir_ / "prefabs" / "Road management");
-        fs::create_directory_symlink(shipped / "prefabs" / "Cars", dir_ / "prefabs" / "Cars");
+        for (const char* kind : {"Road management", "Cars", "ui"})
+            fs::create_directory_symlink(shipped / "prefabs" / kind, dir_ / "prefabs" / kind);
         for (auto& entry : fs::directory_iterator(shipped / "scenes"))
             fs::create_symlink(entry.path(), dir_ / "scenes" / entry.path().filename());
         Paths::SetContent(dir_.string());

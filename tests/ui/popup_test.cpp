@@ -210,6 +210,7 @@ TEST_F(PopupTest, SearchResultShowsTheBannerOfTheOutcome) {
 }
 
 TEST_F(PopupTest, AWindowWithoutATemplateIsASetUpErrorThatOpensNothing) {
+    host->chaseWreakagePopup.path = "ui/NoSuchWindow";
     host->ShowChaseWreakagePopup();
     EXPECT_TRUE(Windows().empty());
     EXPECT_TRUE(LogContains("PopupGUI: no window template"));
