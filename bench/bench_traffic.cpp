@@ -191,6 +191,7 @@ void BM_Road2Window(benchmark::State& state) {
         backend->Present();
     }
     state.counters["cars"] = static_cast<double>(TrafficCarCount());
+    state.counters["target_median_ms"] = 8;
 }
 BENCHMARK(BM_Road2Window)
     ->Unit(benchmark::kMillisecond)

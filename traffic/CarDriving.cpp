@@ -303,18 +303,12 @@ int CarController::CheckLineForOvertaking() {
     auto laneGapFree = [&](float side, float ahead) {
         engine::RaycastHit hit;
         float rearGap = carLength / 2 + kLaneGapBehind;
-        constexpr float kOffsets[] = {0.0f, -kLaneGapSpread, kLaneGapSpread};
-        DrivingRayBox box;
-        for (float offset : kOffsets) {
-            Vec3 beside = laneOrigin + r * (side * traffic::kLaneWidth + offset);
-            box.Add(beside, f, ahead + kLaneClosingLookAhead);
-            box.Add(beside, -f, rearGap + kLaneClosingLookBehind);
-        }
-        const engine::RayBundle bundle = box.Bundle();
-        for (float offset : kOffsets) {
+        // These rays reach far along a lane full of cars: each asks the broadphase itself (one
+        // box around all six would hold too many cars for every ray to test).
+        for (float offset : {0.0f, -kLaneGapSpread, kLaneGapSpread}) {
             Vec3 beside = laneOrigin + r * (side * traffic::kLaneWidth + offset);
             auto carOn = [&](Vec3 direction, float length) {
-                return TrafficRay(beside, direction, length, hit, &bundle) && hit.gameObject &&
+                return TrafficRay(beside, direction, length, hit) && hit.gameObject &&
                        hit.gameObject->CompareTag(traffic::kCarTag);
             };
             if (carOn(f, ahead + kLaneClosingLookAhead)) {
