@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autoplay_run.h"
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "app/startup_clock.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     StartupClock::Report("ready for commands");
+    if (options.autoplay) {
+        return AutoplayRun::RunHeadless(AutoplayRun::Begin(options), options);
+    }
     if (options.script == "-")
         GameRunner::RunScript(std::cin, std::cout);
     else if (!options.script.empty())

@@ -44,7 +44,8 @@ std::string UsageText() {
            "  --after SECONDS       game time before the screenshot (default 1)\n"
            "  --window WIDTHxHEIGHT open the window at this size in screen points (e.g. 540x1080)\n"
            "  --fullscreen          open the window fullscreen (F11 switches)\n"
-           "  --autoplay            let a bot play shifts and print what happened (not available yet)\n"
+           "  --autoplay            let a bot play shifts from the current profile and print what happened\n"
+           "  --shifts N            shifts the bot plays (default 3)\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }
@@ -100,8 +101,14 @@ Options ParseOptions(int argc, char** argv) {
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--autoplay") {
-            // The bot plays patrol shifts; until the game has them there is nothing for it to do.
-            throw UsageError{"--autoplay is not available yet: the game has no patrol shifts for the bot to play"};
+            o.autoplay = true;
+        } else if (a == "--shifts") {
+            std::string v = value(i, a);
+            bool digits = v.size() <= 4 && std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c); });
+            if (!digits || std::stoi(v) < 1 || std::stoi(v) > 1000)
+                throw UsageError{"--shifts needs a number of shifts from 1 to 1000, got '" + v + "'"};
+            o.shifts = std::stoi(v);
+            o.shiftsGiven = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -110,5 +117,10 @@ Options ParseOptions(int argc, char** argv) {
             throw UsageError{"unknown option '" + std::string(a) + "'"};
         }
     }
+    if (o.shiftsGiven && !o.autoplay) throw UsageError{"--shifts is for --autoplay"};
+    if (o.autoplay && !o.script.empty()) throw UsageError{"--autoplay and --script both drive the game; give one of them"};
+    if (o.autoplay && !o.scene.empty())
+        throw UsageError{"--autoplay plays from the profile screen; leave out --scene"};
+    if (o.autoplay && !o.screenshot.empty()) throw UsageError{"--autoplay and --screenshot do not go together"};
     return o;
 }

@@ -17,6 +17,9 @@ struct Options {
     int windowWidth = 0;  // --window WIDTHxHEIGHT in screen points; 0: fit the display
     int windowHeight = 0;
     bool fullscreen = false;
+    bool autoplay = false;  // a bot plays shifts and prints what happened
+    int shifts = 3;         // shifts the bot plays
+    bool shiftsGiven = false;
     bool help = false;
     bool version = false;
 };

@@ -9,9 +9,11 @@
 #include <iostream>
 #include <vector>
 
+#include "app/autoplay_run.h"
 #include "app/game_runner.h"
 #include "app/headless_loop.h"
 #include "app/startup_clock.h"
+#include "bot/AutoplayBot.h"
 #include "foundation/Global.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -205,6 +207,9 @@ int RunWindowed(const Options& options) {
         GameRunner::RunScript(std::cin, std::cout);
     else if (script.is_open())
         GameRunner::RunScript(script, std::cout);
+    // The bot plays in the window at the normal pace, so a player can watch it.
+    engine::Ref<bot::AutoplayBot> player(options.autoplay ? AutoplayRun::Begin(options) : nullptr);
+    const bool autoplay = options.autoplay;
 
     // Screenshots advance the game in fixed frames as fast as they render, so the picture
     // shows the same moment on every machine; play follows the wall clock at the frame rate.
@@ -216,6 +221,8 @@ int RunWindowed(const Options& options) {
         if (audio.pending()) audio.InstallIfReady();
         backend->PumpEvents();
         if (engine::Application::quitRequested) break;
+        if (autoplay && !player) return 1;  // the bot's object is gone
+        if (player && player->finished()) return player->exitCode();
         float dt = HeadlessLoop::kFrame;
         if (!screenshotMode) {
             auto now = Clock::now();

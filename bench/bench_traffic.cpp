@@ -4,6 +4,9 @@
 //                            CPU second (the figures bench/traffic_vs_sumo.sh sets beside SUMO's)
 //   BM_Road2RushHour         the avenue Road2 with rush-hour gaps, game logic per frame
 //   BM_Road2Window           the same road drawn in a 540 x 1080 window (Mesa under Xvfb in CI)
+//   BM_Road1Crossing         Road1 with its pedestrians and crossing after 90 s, the lights
+//                            switched red every 25 s: game logic per frame
+//   BM_PedestrianCrowd/N     N pedestrians walking a road's pavements (no cars): per frame
 // Run: build/roadwatch_bench --benchmark_filter=Traffic|Road2
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -32,6 +35,9 @@
 #include "platform/sdl/backend.h"
 #include "traffic/CarController.h"
 #include "traffic/CarSpawner.h"
+#include "traffic/lights/TrafficLigthSwitcher.h"
+#include "traffic/pedestrians/NavPoint.h"
+#include "traffic/pedestrians/PedestrianController.h"
 
 namespace {
 
@@ -204,5 +210,54 @@ BENCHMARK(BM_Road2Window)
     })
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
+
+void BM_Road1Crossing(benchmark::State& state) {
+    TrafficBenchHub hub;
+    engine::SceneManager::LoadSceneNow("Road1");
+    auto* box = engine::World::Current().FindObjectOfType<TrafficLigthSwitcher>();
+    int frame = 0;
+    auto step = [&] {
+        if (box && ++frame % static_cast<int>(25 / kTrafficFrame) == 0) box->Switch();
+        engine::World::Current().Frame(kTrafficFrame);
+    };
+    for (int i = 0; i < static_cast<int>(90 / kTrafficFrame); ++i) step();
+    double people = 0, cars = 0;
+    for (auto _ : state) {
+        step();
+        people += PedestrianController::LiveCount();
+        cars += static_cast<double>(TrafficCarCount());
+    }
+    state.counters["mean_pedestrians"] = people / static_cast<double>(state.iterations());
+    state.counters["mean_cars"] = cars / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Road1Crossing)->Unit(benchmark::kMicrosecond);
+
+void BM_PedestrianCrowd(benchmark::State& state) {
+    TrafficBenchHub hub;
+    const auto crowd = static_cast<int>(state.range(0));
+    engine::json layout = {{"length", 1000}, {"lampEvery", 0}, {"pedestriansFrom", -500}, {"pedestriansTo", 500},
+                           {"pedestrianMinDelay", 1e6}, {"pedestrianMaxDelay", 1e6},
+                           {"lanes", engine::json::array({{{"passingLane", true}, {"lineNumber", 1}}})}};
+    engine::json file = {{"objects", engine::json::array({{{"name", "Road"},
+                                                           {"components", engine::json::array({{{"type", "RoadLayout"},
+                                                                                                {"fields", layout}}})}}})}};
+    engine::Scene* scene = engine::World::Current().CreateScene("CrowdBench");
+    engine::World::Current().SetActiveScene(scene);
+    engine::SceneFiles::Build(file, scene, "CrowdBench");
+    CarSpawner::set_generateCars(false);
+    engine::World::Current().Frame(kTrafficFrame);  // the spawning points make their first
+    std::vector<NavPoint*> points;
+    for (NavPoint* p : engine::World::Current().FindObjectsOfType<NavPoint>())
+        if (!p->spawner) points.push_back(p);
+    for (int i = 0; static_cast<int>(PedestrianController::LiveCount()) < crowd; ++i) {
+        NavPoint* p = points[static_cast<size_t>(i) % points.size()];
+        p->SpawnPedestrianPublic(p->transform()->position());
+    }
+    engine::World::Current().Frame(kTrafficFrame);
+    for (auto _ : state) engine::World::Current().Frame(kTrafficFrame);
+    state.counters["pedestrians"] = PedestrianController::LiveCount();
+}
+// Fifty seconds of game time: the crowd has not reached the road's ends yet.
+BENCHMARK(BM_PedestrianCrowd)->Arg(50)->Arg(200)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

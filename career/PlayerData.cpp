@@ -457,6 +457,8 @@ void PlayerData::createNotifications(bool bonusOnly) {
 // --- Start-up --------------------------------------------------------------------------------
 
 void PlayerData::GameStart() {
+    // The start-up's writes (defaults, the car row, the wanted list) reach the disk together.
+    DataManager::WriteBatch batch(Metrics());
     DataManager& dictionary = Dictionary();
     carSpeedDictionary = dictionary.GetTableData<DictTypes::max_speed_upgrade>();
     carOvertakeDictionary = dictionary.GetTableData<DictTypes::car_overtake_upgrade>();

@@ -6,6 +6,7 @@
 
 #include "data/DatabaseFile.h"
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/reflection.h"
 
@@ -14,7 +15,15 @@ using data::SqlValue;
 using data::Statement;
 
 DataManager::DataManager() = default;
-DataManager::~DataManager() = default;
+
+DataManager::~DataManager() {
+    // A last try for the changes the storage refused; what still cannot be written is named.
+    if (unsaved_.empty() || !connection_) return;
+    batchDepth_ = 0;
+    if (!FlushUnsaved())
+        engine::Log::Error("PROGRESS: " + std::to_string(unsaved_.size()) + " changes to " +
+                           connection_->Path() + " could not be saved before the game ended");
+}
 
 std::string DataManager::ShippedPath() const {
     return engine::Paths::BuiltContent() + "/data/" + shippedFileName;
@@ -38,13 +47,25 @@ void DataManager::Setup(const std::string& databasePath) {
     tables_.clear();
     cache_.clear();
     variablesCache_.reset();
-    connection_ = std::make_unique<data::SqliteConnection>(databasePath);
+    unsaved_.clear();
+    unsavedVariables_.clear();
+    unsavedLastIds_.clear();
+    batchWrites_.clear();
+    troubleReported_ = false;
+    // A read-only manager never writes its file, not even the version table.
+    connection_ = std::make_unique<data::SqliteConnection>(databasePath, isReadOnly);
     if (observer_) connection_->SetStatementObserver(observer_);
-    SetupDatabaseInfo();
-    DetectTables();
-    if (!isReadOnly) {
+    if (isReadOnly) {
+        DetectTables();
+    } else {
+        // The whole set-up is one transaction: a new database costs one flush to disk instead of
+        // one per table and row, and a migration that stops half-way leaves the old schema whole.
+        data::Transaction transaction(Connection());
+        SetupDatabaseInfo();
+        DetectTables();
         UpdateVariables();
         UpdateStructure();
+        transaction.Commit();
     }
     if (enableDataCaching) LoadCaches();
 }
@@ -132,7 +153,19 @@ std::shared_ptr<DataType> DataManager::RowFromCache(const RecordTypeInfo& type, 
 
 int DataManager::LastID(const RecordTypeInfo& type) {
     Statement select(Connection(), "SELECT id FROM " + type.name + " ORDER BY id DESC LIMIT 1");
-    return select.Step() ? static_cast<int>(select.Int(0)) : 0;
+    int last = 0;
+    try {
+        last = select.Step() ? static_cast<int>(select.Int(0)) : 0;
+    } catch (const data::SqliteError& error) {
+        // A file that cannot be read now: the cache holds every row this manager knows of.
+        AnyRows* cached = CacheOf(type);
+        if (!data::IsStorageFault(error.code()) || !cached) throw;
+        for (auto& row : *cached) last = std::max(last, row->id);
+    }
+    // Rows kept in memory while the storage refuses writes hold their ids already.
+    if (auto it = unsavedLastIds_.find(type.name); it != unsavedLastIds_.end())
+        last = std::max(last, it->second);
+    return last;
 }
 
 // ---- Writes ----------------------------------------------------------------------------
@@ -164,16 +197,24 @@ int DataManager::AddRows(const RecordTypeInfo& type, const AnyRows& rows) {
         names += (c ? ", " : "") + QuotedColumn(type.columns[c].name);
         marks += c ? ", ?" : "?";
     }
-    data::Transaction transaction(Connection());
-    Statement insert(Connection(), "INSERT INTO " + type.name + " (" + names + ") VALUES (" + marks + ")");
+    std::vector<std::vector<SqlValue>> values;
     for (size_t r = 0; r < rows.size(); ++r) {
-        insert.Reset();
-        insert.Bind(1, int64_t{ids[r]});
-        for (size_t c = 1; c < type.columns.size(); ++c)
-            insert.Bind(static_cast<int>(c) + 1, type.columns[c].get(*rows[r]));
-        insert.Run();
+        std::vector<SqlValue> row{int64_t{ids[r]}};
+        for (size_t c = 1; c < type.columns.size(); ++c) row.push_back(type.columns[c].get(*rows[r]));
+        values.push_back(std::move(row));
     }
-    transaction.Commit();
+    const std::string sql = "INSERT INTO " + type.name + " (" + names + ") VALUES (" + marks + ")";
+    if (!Persist([sql, values](data::SqliteConnection& connection) {
+            Statement insert(connection, sql);
+            for (const auto& row : values) {
+                insert.Reset();
+                for (size_t c = 0; c < row.size(); ++c) insert.Bind(static_cast<int>(c) + 1, row[c]);
+                insert.Run();
+            }
+        })) {
+        int& last = unsavedLastIds_[type.name];
+        for (int id : ids) last = std::max(last, id);
+    }
 
     for (size_t r = 0; r < rows.size(); ++r) rows[r]->id = ids[r];
     if (AnyRows* cached = CacheOf(type)) {
@@ -196,27 +237,28 @@ void DataManager::UpdateRows(const RecordTypeInfo& type, const AnyRows& rows) {
     std::string assignments;
     for (size_t c = 1; c < type.columns.size(); ++c)
         assignments += (c > 1 ? ", " : "") + QuotedColumn(type.columns[c].name) + " = ?";
-    std::unique_ptr<Statement> update;
+    const std::string sql = "UPDATE " + type.name + " SET " + assignments + " WHERE id = ?";
     for (auto& row : rows) {
         if (row->id == 0) throw DataManagerException("Row data must have ID for updating");
-        int changed = 1;
+        auto changed = std::make_shared<int>(1);  // outlives the call when the write is replayed later
         if (!assignments.empty()) {
-            if (!update)
-                update = std::make_unique<Statement>(
-                    Connection(), "UPDATE " + type.name + " SET " + assignments + " WHERE id = ?");
-            update->Reset();
-            for (size_t c = 1; c < type.columns.size(); ++c)
-                update->Bind(static_cast<int>(c), type.columns[c].get(*row));
-            update->Bind(static_cast<int>(type.columns.size()), int64_t{row->id});
-            update->Run();
-            changed = update->Changes();
+            std::vector<SqlValue> values;
+            for (size_t c = 1; c < type.columns.size(); ++c) values.push_back(type.columns[c].get(*row));
+            values.push_back(int64_t{row->id});
+            // Kept for later, the row counts as changed.
+            Persist([sql, values, changed](data::SqliteConnection& connection) {
+                Statement update(connection, sql);
+                for (size_t c = 0; c < values.size(); ++c) update.Bind(static_cast<int>(c) + 1, values[c]);
+                update.Run();
+                *changed = update.Changes();
+            });
         }
         AnyRows* cached = CacheOf(type);
         if (!cached) continue;
         auto it = std::find_if(cached->begin(), cached->end(), [&](auto& r) { return r->id == row->id; });
         if (it != cached->end())
             *it = row;
-        else if (changed > 0)  // a row the cache missed; an id that is not in the table stays out
+        else if (*changed > 0)  // a row the cache missed; an id that is not in the table stays out
             cached->insert(cached->begin(), row);
     }
 }
@@ -226,14 +268,15 @@ void DataManager::DeleteRows(const RecordTypeInfo& type, const std::vector<int>&
     if (requireIds)
         for (int id : ids)
             if (id == 0) throw DataManagerException("Row data must have ID for deleting");
-    data::Transaction transaction(Connection());
-    Statement remove(Connection(), "DELETE FROM " + type.name + " WHERE id = ?");
-    for (int id : ids) {
-        remove.Reset();
-        remove.Bind(1, int64_t{id});
-        remove.Run();
-    }
-    transaction.Commit();
+    const std::string sql = "DELETE FROM " + type.name + " WHERE id = ?";
+    Persist([sql, ids](data::SqliteConnection& connection) {
+        Statement remove(connection, sql);
+        for (int id : ids) {
+            remove.Reset();
+            remove.Bind(1, int64_t{id});
+            remove.Run();
+        }
+    });
     if (AnyRows* cached = CacheOf(type)) {
         for (int id : ids) {
             auto it = std::find_if(cached->begin(), cached->end(), [id](auto& r) { return r->id == id; });

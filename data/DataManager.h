@@ -9,8 +9,19 @@
 //
 // On the hub: Awake() opens "<persistent data>/<workingFileName>", copied from
 // "<built content>/data/<shippedFileName>" when missing. Tests and tools call Setup(path).
+//
+// A write that the storage refuses (a full disk, a read-only file or folder, an I/O error) is not
+// an error of the game: the change is kept in memory as if written (the caches show it), the log
+// says once that progress cannot be saved, and the kept changes are written, in their order and
+// in one transaction, before the next write and every few seconds until the storage takes them
+// again. Nothing already written is touched. Other SQLite failures propagate unchanged.
+//
+// WriteBatch groups the writes of a scope into one transaction (one flush to disk instead of one
+// per write); a change is durable when the batch ends, also when the scope is left by an
+// exception.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,11 +64,28 @@ public:
     std::string shippedFileName;  // in "<built content>/data/"
     std::string workingFileName;  // in the persistent data folder; empty means shippedFileName
 
+    // Writes of a scope in one transaction, committed when the outermost batch ends.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(DataManager& manager);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        DataManager& manager_;
+    };
+
+    // Seconds between attempts to write the changes kept in memory when nothing else writes.
+    static constexpr double kUnsavedRetrySeconds = 2.0;
+
     DataManager();
     ~DataManager() override;
 
     // Prepares the working copy and sets the manager up on it.
     void Awake() override;
+    // Tries again to write the changes kept in memory, every kUnsavedRetrySeconds.
+    void Update() override;
     // Sets the manager up on the database file at `databasePath` (created when missing).
     void Setup(const std::string& databasePath);
     bool IsOpen() const { return connection_ != nullptr; }
@@ -171,6 +199,10 @@ public:
     const std::map<std::string, Table>& tables() const { return tables_; }
     bool HasCacheList(const std::string& table) const { return cache_.count(table) > 0; }
     int DatabaseVersion();
+    // Changes kept in memory because the storage refused them; 0 when everything is on disk.
+    size_t UnsavedWrites() const { return unsaved_.size(); }
+    // Writes the changes kept in memory now; true when nothing is left unsaved.
+    bool FlushUnsaved();
     // Called with the text of every statement this manager runs (debug tools and tests).
     void SetStatementObserver(data::SqliteConnection::StatementObserver observer);
 
@@ -198,7 +230,19 @@ private:
         return AnyRows(rows.begin(), rows.end());
     }
 
+    // One change to the file, replayable: the statements with their bound values.
+    using WriteFn = std::function<void(data::SqliteConnection&)>;
+
     data::SqliteConnection& Connection();
+    // Runs `write` in a transaction of its own (or inside the open batch). When the storage
+    // refuses it, it is kept for later and false is returned; the caller applies the change to
+    // memory either way.
+    bool Persist(WriteFn write);
+    void KeepUnsaved(WriteFn write, const data::SqliteError& fault);
+    // Says once, until the changes are written again, that progress cannot be saved.
+    void ReportTrouble(const std::string& reason);
+    void AbandonBatchTransaction();
+    void EndBatch();
     AnyRows* CacheOf(const data::RecordTypeInfo& type);
     bool CachedReads() const { return enableDataCaching; }
     void RequireWritable() const;
@@ -235,4 +279,14 @@ private:
     std::map<std::string, Table> tables_;
     std::map<std::string, CacheList> cache_;
     std::optional<std::vector<DataVariable>> variablesCache_;
+
+    // Changes the storage refused, oldest first, with what later writes must see of them.
+    std::vector<WriteFn> unsaved_;
+    std::map<std::string, DataVariable> unsavedVariables_;
+    std::map<std::string, int> unsavedLastIds_;
+    bool troubleReported_ = false;
+    double nextRetryAt_ = 0;
+    // The open batch: its depth and the changes written into its transaction so far.
+    int batchDepth_ = 0;
+    std::vector<WriteFn> batchWrites_;
 };

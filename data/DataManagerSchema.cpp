@@ -29,6 +29,12 @@ void DataManager::SetupDatabaseInfo() {
 }
 
 int DataManager::DatabaseVersion() {
+    {
+        // A read-only database that never had the version table is at version 0.
+        Statement exists(Connection(),
+                         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_db_info'");
+        if (!exists.Step() || exists.Int(0) == 0) return 0;
+    }
     Statement select(Connection(), "SELECT number FROM _db_info WHERE name = ?");
     select.Bind(1, std::string(kVersionRow));
     return select.Step() ? static_cast<int>(data::SqlToInt(select.Real(0))) : 0;

@@ -10,9 +10,23 @@ void DataManager::RequireVariables() const {
 }
 
 std::optional<DataVariable> DataManager::ReadVariable(const std::string& name) {
+    // A value kept in memory while the storage refuses writes is newer than the file's.
+    if (auto it = unsavedVariables_.find(name); it != unsavedVariables_.end()) return it->second;
     Statement select(Connection(), "SELECT * FROM Variables WHERE name = ?");
     select.Bind(1, name);
-    if (!select.Step()) return std::nullopt;
+    bool found = false;
+    try {
+        found = select.Step();
+    } catch (const data::SqliteError& error) {
+        // A file that cannot be read now (a transaction the storage would not let SQLite undo yet):
+        // the cache knows what this manager wrote and read.
+        if (!data::IsStorageFault(error.code()) || !variablesCache_) throw;
+        auto it = std::find_if(variablesCache_->begin(), variablesCache_->end(),
+                               [&](const DataVariable& v) { return v.name == name; });
+        if (it == variablesCache_->end()) throw;
+        return *it;
+    }
+    if (!found) return std::nullopt;
     DataVariable variable;
     for (int c = 0; c < select.ColumnCount(); ++c) {
         const std::string column = select.ColumnName(c);
@@ -55,14 +69,21 @@ DataVariable DataManager::GetVariable(const std::string& name) {
 
 void DataManager::WriteVariable(const DataVariable& variable, bool exists) {
     const double number = static_cast<double>(static_cast<float>(variable.number));
-    Statement write(Connection(), exists ? "UPDATE Variables SET number = ?, text = ? WHERE name = ?"
-                                         : "INSERT INTO Variables (number, text, name) VALUES (?, ?, ?)");
-    write.Bind(1, number).Bind(2, variable.text).Bind(3, variable.name);
-    write.Run();
+    const std::string sql = exists ? "UPDATE Variables SET number = ?, text = ? WHERE name = ?"
+                                   : "INSERT INTO Variables (number, text, name) VALUES (?, ?, ?)";
+    auto insertedId = std::make_shared<int>(0);  // outlives the call when the write is replayed later
+    const bool written = Persist([sql, number, text = variable.text, name = variable.name,
+                                  insertedId](data::SqliteConnection& connection) {
+        Statement write(connection, sql);
+        write.Bind(1, number).Bind(2, text).Bind(3, name);
+        write.Run();
+        *insertedId = static_cast<int>(sqlite3_last_insert_rowid(connection.Handle()));
+    });
+    if (!written) unsavedVariables_[variable.name] = variable;
 
     if (!variablesCache_) return;
     DataVariable cached;
-    cached.id = exists ? variable.id : static_cast<int>(sqlite3_last_insert_rowid(Connection().Handle()));
+    cached.id = exists ? variable.id : (written ? *insertedId : 0);
     cached.name = variable.name;
     cached.number = variable.number;
     cached.text = variable.text;

@@ -27,6 +27,12 @@ std::string TimestampNow() {
     return buffer;
 }
 
+// The copy itself failed (a full disk, a read-only folder); the shipped file is sound.
+class CopyRefused : public DataManagerException {
+public:
+    using DataManagerException::DataManagerException;
+};
+
 void CopyFromShipped(const std::string& shippedPath, const std::string& workingPath) {
     std::error_code ec;
     if (!fs::exists(shippedPath, ec))
@@ -42,8 +48,7 @@ void CopyFromShipped(const std::string& shippedPath, const std::string& workingP
         fs::rename(partial, workingPath);
     } catch (const fs::filesystem_error& error) {
         fs::remove(partial, ec);
-        throw DataManagerException("Cannot copy '" + shippedPath + "' to '" + workingPath +
-                                   "': " + error.what());
+        throw CopyRefused("Cannot copy '" + shippedPath + "' to '" + workingPath + "': " + error.what());
     }
 }
 
@@ -87,13 +92,24 @@ std::string PrepareWorkingCopy(const std::string& shippedPath, const std::string
             throw DataManagerException("Shipped database '" + shippedPath + "' is damaged: " + fault);
         return workingPath;
     }
+    // A read-only database is never written, so when its copy cannot be made (a full disk, a
+    // read-only folder) the game reads the shipped file itself rather than not starting.
+    auto copyOrShipped = [&] {
+        try {
+            CopyFromShipped(shippedPath, workingPath);
+            return workingPath;
+        } catch (const CopyRefused& refused) {
+            if (!refreshFromShipped) throw;
+            engine::Log::Warning(std::string(refused.what()) + "; reading '" + shippedPath + "' itself");
+            return shippedPath;
+        }
+    };
     if (fs::exists(workingPath, ec)) {
         if (refreshFromShipped &&
             fs::last_write_time(shippedPath, ec) > fs::last_write_time(workingPath, ec)) {
             engine::Log::Write("Database '" + workingPath + "' is older than '" + shippedPath +
                                "'; copying it anew");
-            CopyFromShipped(shippedPath, workingPath);
-            return workingPath;
+            return copyOrShipped();
         }
         std::string fault = DatabaseFault(workingPath, true);
         if (fault.empty()) return workingPath;
@@ -101,8 +117,7 @@ std::string PrepareWorkingCopy(const std::string& shippedPath, const std::string
         engine::Log::Warning("Database '" + workingPath + "' is damaged (" + fault + "); moved it to '" +
                              aside + "' and started again from a fresh copy of '" + shippedPath + "'");
     }
-    CopyFromShipped(shippedPath, workingPath);
-    return workingPath;
+    return copyOrShipped();
 }
 
 }  // namespace data

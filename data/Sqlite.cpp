@@ -15,6 +15,21 @@ const char* SqlTypeName(ColumnType type) {
     return "varchar";
 }
 
+bool IsStorageFault(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string QuoteIdentifier(const std::string& name) {
     std::string out = "\"";
     for (char c : name) {
@@ -114,9 +129,10 @@ SqliteConnection::SqliteConnection(const std::string& path, bool readOnly) : pat
     int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw SqliteError(path + ": " + message);
+        throw SqliteError(path + ": " + message, code);
     }
 }
 
@@ -130,7 +146,8 @@ void SqliteConnection::Execute(const std::string& sql) {
 }
 
 void SqliteConnection::Fail(const std::string& context) const {
-    throw SqliteError(std::string(sqlite3_errmsg(db_)) + " (in: " + context + ")");
+    throw SqliteError(std::string(sqlite3_errmsg(db_)) + " (in: " + context + ")",
+                      sqlite3_extended_errcode(db_));
 }
 
 void SqliteConnection::SetStatementObserver(StatementObserver observer) {
@@ -152,16 +169,32 @@ void SqliteConnection::SetStatementObserver(StatementObserver observer) {
 
 // ---- Transaction -----------------------------------------------------------------------
 
-Transaction::Transaction(SqliteConnection& connection) : connection_(connection) {
-    connection_.Execute("BEGIN");
+bool InTransaction(const SqliteConnection& connection) {
+    return sqlite3_get_autocommit(connection.Handle()) == 0;
+}
+
+Transaction::Transaction(SqliteConnection& connection)
+    : connection_(connection), outermost_(!InTransaction(connection)) {
+    connection_.Execute(outermost_ ? "BEGIN" : "SAVEPOINT rw_write");
 }
 
 Transaction::~Transaction() {
-    if (open_) sqlite3_exec(connection_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!open_) return;
+    // SQLite may have rolled the whole transaction back already (a full disk, an I/O error).
+    sqlite3* db = connection_.Handle();
+    if (!InTransaction(connection_)) return;
+    if (outermost_) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(db, "ROLLBACK TO rw_write", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE rw_write", nullptr, nullptr, nullptr);
+    }
 }
 
 void Transaction::Commit() {
-    connection_.Execute("COMMIT");
+    if (!outermost_ && !InTransaction(connection_))
+        throw SqliteError("the enclosing transaction was rolled back", SQLITE_ABORT);
+    connection_.Execute(outermost_ ? "COMMIT" : "RELEASE rw_write");
     open_ = false;
 }
 

@@ -14,8 +14,19 @@ namespace data {
 
 class SqliteError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SqliteError(const std::string& message, int code = SQLITE_ERROR)
+        : std::runtime_error(message), code_(code) {}
+    // SQLite's extended result code.
+    int code() const { return code_; }
+
+private:
+    int code_;
 };
+
+// True for the failures of the storage under the database rather than of the statement: a full
+// disk, a read-only file or folder, an input/output error, a file that cannot be opened or is
+// locked by another program. The data is sound; it just cannot be written now.
+bool IsStorageFault(int code);
 
 // SQLite storage class of a record column.
 enum class ColumnType { Integer, Varchar, Float };
@@ -57,7 +68,7 @@ private:
 
 class SqliteConnection {
 public:
-    // Opens (read-write, creating when missing) the database at `path`.
+    // Opens the database at `path`: read-write, creating it when missing, or read-only.
     explicit SqliteConnection(const std::string& path, bool readOnly = false);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
@@ -78,7 +89,9 @@ private:
     StatementObserver observer_;
 };
 
-// BEGIN on construction, ROLLBACK on destruction unless committed.
+// A transaction that may sit inside another one: outside any transaction it begins one and its
+// Commit commits it; inside one it is a savepoint that its Commit releases into the outer
+// transaction. Undone on destruction unless committed.
 class Transaction {
 public:
     explicit Transaction(SqliteConnection& connection);
@@ -89,8 +102,12 @@ public:
 
 private:
     SqliteConnection& connection_;
+    bool outermost_;
     bool open_ = true;
 };
+
+// True while `connection` has a transaction open.
+bool InTransaction(const SqliteConnection& connection);
 
 // An identifier in double quotes, for names that come from a database file.
 std::string QuoteIdentifier(const std::string& name);

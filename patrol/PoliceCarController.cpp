@@ -22,6 +22,7 @@
 #include "traffic/CarSpawner.h"
 #include "traffic/GameManager.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/lights/CrossroadModeLookup.h"
 #include "traffic/vehicles/CarModel.h"
 
 using engine::Vec3;
@@ -60,9 +61,9 @@ const char* PoliceCarController::ManoeuvreFor(float angleDegrees) {
 }
 
 void PoliceCarController::Awake() {
-    // A crossroad has no road coordinator and no pursuit.
+    // A crossroad (its manager, or no road coordinator at all) has no pursuit.
     GameManager* manager = engine::World::Current().FindObjectOfType<GameManager>();
-    crossroadMode_ = manager == nullptr;
+    crossroadMode_ = manager == nullptr || traffic::FirstGenerationCrossroadManagerExists();
     if (crossroadMode_) return;
     animator = GetComponent<engine::Animator>();
     chaseMode = manager->chaseMode;

@@ -79,6 +79,7 @@ private:
 
 // co_await Seconds(t): resume on the first frame at which game time has advanced by t.
 struct Seconds {
+    constexpr Seconds(float t = 0) : seconds(t) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Coroutine::Handle h) const noexcept;
@@ -87,6 +88,7 @@ struct Seconds {
 
 // co_await RealSeconds(t): the same on unscaled time.
 struct RealSeconds {
+    constexpr RealSeconds(float t = 0) : seconds(t) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Coroutine::Handle h) const noexcept;

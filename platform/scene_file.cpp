@@ -45,6 +45,44 @@ std::string TemplateFile(const std::string& path) {
     return Paths::Content() + "/prefabs/" + path + ".json";
 }
 
+// The object entries and templates being built right now, outermost first: a template that
+// places itself (directly or through others) is refused instead of recursing without end.
+struct SceneFileNesting {
+    int depth = 0;
+    std::vector<std::string> templates;
+};
+thread_local SceneFileNesting sceneFileNesting;
+
+class SceneFileNestingScope {
+public:
+    SceneFileNestingScope(const std::string& fileName) {
+        if (sceneFileNesting.depth >= SceneFiles::kMaxNesting)
+            throw SceneFileError(fileName + ": objects nest deeper than " +
+                                 std::to_string(SceneFiles::kMaxNesting) + " levels");
+        ++sceneFileNesting.depth;
+    }
+    ~SceneFileNestingScope() { --sceneFileNesting.depth; }
+    SceneFileNestingScope(const SceneFileNestingScope&) = delete;
+    SceneFileNestingScope& operator=(const SceneFileNestingScope&) = delete;
+};
+
+class SceneFileTemplateScope {
+public:
+    SceneFileTemplateScope(const std::string& fileName, const std::string& path) {
+        auto& chain = sceneFileNesting.templates;
+        if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+            std::string loop;
+            for (auto it = std::find(chain.begin(), chain.end(), path); it != chain.end(); ++it)
+                loop += *it + " -> ";
+            throw SceneFileError(fileName + ": template '" + path + "' places itself (" + loop + path + ")");
+        }
+        chain.push_back(path);
+    }
+    ~SceneFileTemplateScope() { sceneFileNesting.templates.pop_back(); }
+    SceneFileTemplateScope(const SceneFileTemplateScope&) = delete;
+    SceneFileTemplateScope& operator=(const SceneFileTemplateScope&) = delete;
+};
+
 // Builds one file's objects; references are resolved against them when the build finishes.
 class Builder {
 public:
@@ -55,11 +93,13 @@ public:
 
     GameObject* BuildTree(const json& j, Transform* parent) {
         if (!j.is_object()) throw SceneFileError(fileName_ + ": an object entry must be a JSON object");
+        SceneFileNestingScope nesting(fileName_);
         GameObject* o = nullptr;
         if (j.contains("template")) {
             std::string path = j.at("template").get<std::string>();
             auto t = Resources::LoadTemplate(path);
             if (!t) throw SceneFileError(fileName_ + ": no template '" + path + "'");
+            SceneFileTemplateScope placing(fileName_, path);
             Builder inner(TemplateFile(path), scene_);
             o = inner.BuildRoot(*t, parent);
             roots_.push_back(o);

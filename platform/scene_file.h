@@ -84,6 +84,9 @@ struct Codec<TemplateRef> {
 
 class SceneFiles {
 public:
+    // How deep objects may nest, children and placed templates together; a deeper file is
+    // refused with a SceneFileError.
+    static constexpr int kMaxNesting = 200;
     // The path of a scene's file (content/scenes/NAME.json).
     static std::string PathOf(const std::string& sceneName);
     static bool Exists(const std::string& sceneName);

@@ -81,8 +81,12 @@ Scene* BuildScene(const std::string& name, const json& file, LoadSceneMode mode)
     return scene;
 }
 
-// Every component type a scene file names must be registered.
-void CheckTypes(const json& j, const std::string& sceneName) {
+// Every component type a scene file names must be registered. `depth` counts the lists and
+// entries walked so far (two for each level of objects).
+void CheckTypes(const json& j, const std::string& sceneName, int depth = 0) {
+    if (depth > 2 * SceneFiles::kMaxNesting + 1)
+        throw SceneFileError("Scene '" + sceneName + "': objects nest deeper than " +
+                             std::to_string(SceneFiles::kMaxNesting) + " levels");
     if (j.is_object()) {
         if (auto it = j.find("components"); it != j.end() && it->is_array())
             for (auto& c : *it) {
@@ -91,10 +95,10 @@ void CheckTypes(const json& j, const std::string& sceneName) {
                     throw SceneFileError("Scene '" + sceneName + "' names an unknown component type '" +
                                          type + "'");
             }
-        if (auto it = j.find("objects"); it != j.end()) CheckTypes(*it, sceneName);
-        if (auto it = j.find("children"); it != j.end()) CheckTypes(*it, sceneName);
+        if (auto it = j.find("objects"); it != j.end()) CheckTypes(*it, sceneName, depth + 1);
+        if (auto it = j.find("children"); it != j.end()) CheckTypes(*it, sceneName, depth + 1);
     } else if (j.is_array()) {
-        for (auto& e : j) CheckTypes(e, sceneName);
+        for (auto& e : j) CheckTypes(e, sceneName, depth + 1);
     }
 }
 

@@ -125,9 +125,7 @@ float DistanceToTarget::LaneScreenX(int lane) const {
     float fromCentre = screenX - static_cast<float>(camera->pixelWidth() / 2);
     // Screen pixels to the interface's own units.
     float scale = 1;
-    if (auto* rect = engine::RectOf(gameObject()))
-        if (engine::GameObject* o = rect->gameObject())
-            if (auto* canvas = o->GetComponentInParent<engine::Canvas>()) scale = canvas->EffectiveScaleFactor();
+    if (auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>()) scale = canvas->EffectiveScaleFactor();
     return scale > 0 ? fromCentre / scale : fromCentre;
 }
 

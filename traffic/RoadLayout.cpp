@@ -64,6 +64,13 @@ RW_STRUCT(RoadPropRow) {
         .Field("jitter", &RoadPropRow::jitter);
 }
 
+RW_STRUCT(RoadCrossing) {
+    r.Field("z", &RoadCrossing::z)
+        .Field("switchBox", &RoadCrossing::switchBox)
+        .Field("switchBoxOffset", &RoadCrossing::switchBoxOffset)
+        .Field("chanceToCrossStreet", &RoadCrossing::chanceToCrossStreet);
+}
+
 RW_STRUCT(RoadSpot) {
     r.Field("name", &RoadSpot::name).Field("position", &RoadSpot::position).Field("yaw", &RoadSpot::yaw);
 }
@@ -88,6 +95,12 @@ float RoadLayout::RightEdge() const {
 float RoadLayout::LeftEdge() const {
     int oncoming = OncomingLaneCount();
     return oncoming > 0 ? -(medianWidth / 2 + static_cast<float>(oncoming) * traffic::kLaneWidth) : -medianWidth / 2;
+}
+
+float RoadLayout::PavementWalkX(bool rightSide) const {
+    // Clear of the lamp posts and trash cans at the kerb and of the patrol car beyond them.
+    float fromEdge = pavementWalk > 0 ? pavementWalk : 3.4f;
+    return rightSide ? RightEdge() + fromEdge : LeftEdge() - fromEdge;
 }
 
 float RoadLayout::RoadsideLift() const {
@@ -138,6 +151,8 @@ void RoadLayout::Build() {
     BuildZones(root);
     BuildProps(root);
     BuildSpots(root);
+    BuildPedestrianWaypoints(root);
+    BuildCrossingsWithLights(root);
     world.EndBuild();
     world.Activate(built);
     FitRoadsideProps(root);
@@ -225,7 +240,9 @@ void RoadLayout::BuildMarkings(engine::Transform* parent) {
         if (oncoming > 0) solid(-medianWidth / 2 - 0.3f);
     }
     // Zebra crossings.
-    for (float z : crossings)
+    std::vector<float> zebras = crossings;
+    for (const RoadCrossing& c : crossingsWithLights) zebras.push_back(c.z);
+    for (float z : zebras)
         for (float x = LeftEdge() + 0.6f; x < RightEdge() - 0.4f; x += 1.0f)
             traffic::AppendBox(*mesh, {x, kMarkingTop / 2 + 0.002f, z}, {0.5f, kMarkingTop, 4});
     traffic::AddMeshObject("Markings", mesh, Hex(look.marking), parent);
@@ -297,17 +314,8 @@ void RoadLayout::BuildZones(engine::Transform* parent) {
             }
         }
     }
-    // Pavement points for passengers getting out, beside the roadside lanes.
+    // The drop-off points are waypoints of the pavements (BuildPedestrianWaypoints).
     const RoadLook& look = LookOf(kind);
-    for (float z : dropOffPoints) {
-        for (float x : {RightEdge() + look.roadsideWidth / 2, LeftEdge() - look.roadsideWidth / 2}) {
-            if (x < 0 && OncomingLaneCount() == 0) continue;
-            engine::GameObject* point = world.CreateObject("NavPoint");
-            point->tag = traffic::kNavPointTag;
-            point->transform()->SetParent(zones, false);
-            point->transform()->localPosition = {x, 0, z};
-        }
-    }
     // Trash cans at the kerb of each roadside; cars throw their cigarettes in from their right.
     for (size_t i = 0; i < trashCans.size(); ++i) {
         for (float side : {1.0f, -1.0f}) {
@@ -371,6 +379,7 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
     spot("Radar", {RightEdge() + look.roadsideWidth - 0.5f, 0, 14}, -90);
     spot("SpeedSign", {RightEdge() + 1.2f, 0, speedSignZ}, -90);
     for (float z : crossings) spot("Crossing", {0, 0, z}, 0);
+    for (const RoadCrossing& c : crossingsWithLights) spot("Crossing", {0, 0, c.z}, 0);
     if (lampEvery > 0) {
         int n = 0;
         for (float z = -length / 2; z <= length / 2; z += lampEvery, ++n) {
@@ -402,6 +411,15 @@ RW_COMPONENT(RoadLayout) {
         .Field("dropOffPoints", &RoadLayout::dropOffPoints)
         .Field("trashCans", &RoadLayout::trashCans)
         .Field("crossings", &RoadLayout::crossings)
+        .Field("crossingsWithLights", &RoadLayout::crossingsWithLights)
+        .Field("pedestrians", &RoadLayout::pedestrians)
+        .Field("pavementWalk", &RoadLayout::pavementWalk)
+        .Field("pedestriansFrom", &RoadLayout::pedestriansFrom)
+        .Field("pedestriansTo", &RoadLayout::pedestriansTo)
+        .Field("navPointEvery", &RoadLayout::navPointEvery)
+        .Field("pedestrianMinDelay", &RoadLayout::pedestrianMinDelay)
+        .Field("pedestrianMaxDelay", &RoadLayout::pedestrianMaxDelay)
+        .Field("pedestrianKinds", &RoadLayout::pedestrianKinds)
         .Field("props", &RoadLayout::props)
         .Field("spots", &RoadLayout::spots)
         .Field("lampEvery", &RoadLayout::lampEvery)

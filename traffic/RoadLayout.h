@@ -29,6 +29,15 @@ struct RoadPropRow {
     float jitter = 0;  // each prop moves up to this far along the road, the same on every load
 };
 
+// A pedestrian crossing with traffic lights: a head and a stop line for each direction, the
+// zebra, a crossing point on each pavement and, when asked for, the switch box on the right.
+struct RoadCrossing {
+    float z = 0;
+    bool switchBox = true;
+    float switchBoxOffset = -12;  // along z from the crossing, on the right roadside
+    int chanceToCrossStreet = 50;
+};
+
 // A named place the later pieces of the road stand on.
 struct RoadSpot {
     std::string name;
@@ -47,6 +56,16 @@ public:
     std::vector<float> dropOffPoints;    // z of the pavement points where passengers get out
     std::vector<float> trashCans;        // z of the trash cans on the roadside
     std::vector<float> crossings;        // z of the zebra crossings
+    std::vector<RoadCrossing> crossingsWithLights;
+    // The pedestrians' waypoints along both pavements: spawning points at both ends, a point
+    // every `navPointEvery`, the crossing points and the drop-off points.
+    bool pedestrians = true;
+    // How far from the road's edge the pedestrians walk; 0: clear of the patrol car's place at
+    // the roadside. Roads set it to pass between their roadside props.
+    float pavementWalk = 0;
+    float pedestriansFrom = -60, pedestriansTo = 140, navPointEvery = 20;
+    float pedestrianMinDelay = 5, pedestrianMaxDelay = 15;
+    std::vector<std::string> pedestrianKinds{"adult", "child", "elderly", "courier"};
     std::vector<RoadPropRow> props;
     std::vector<RoadSpot> spots;
     float lampEvery = 20;  // street lamps along the roadside; 0 for none
@@ -83,6 +102,10 @@ private:
     void FitStreetLamps(engine::Transform* built);
     void FitTrashCans(engine::Transform* built);
     void PlaceSpeedSign(engine::Transform* built);
+    // In RoadCrossings.cpp: the crossings with lights and the pedestrians' waypoint network.
+    void BuildCrossingsWithLights(engine::Transform* parent);
+    void BuildPedestrianWaypoints(engine::Transform* parent);
+    float PavementWalkX(bool rightSide) const;
     void ApplyDriverShares();
     int PassingLaneCount() const;
     int OncomingLaneCount() const;

@@ -1,7 +1,6 @@
 // The road layout's working roadside props: street lamps get their switch, trash cans their
 // fire and cigarette, and the road gets its speed-limit sign.
 #include "platform/log.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/scene_file.h"
 #include "traffic/RoadLayout.h"
 #include "traffic/TrafficTags.h"
@@ -26,15 +25,9 @@ void RoadLayout::FitRoadsideProps(engine::Transform* built) {
 }
 
 void RoadLayout::FitStreetLamps(engine::Transform* built) {
-    for (RoadProp* prop : built->gameObject()->GetComponentsInChildren<RoadProp>(true)) {
-        if (prop->kind() != "lamp_post" || prop->GetComponent<StreetLightController>()) continue;
-        engine::Transform* lamp = prop->transform()->Find("Prop/Lamp");
-        if (!lamp) continue;
-        auto* controller = prop->gameObject()->AddComponent<StreetLightController>();
-        controller->light = lamp->gameObject();
-        if (engine::Transform* head = prop->transform()->Find("Prop/Head"))
-            controller->glow = head->gameObject()->GetComponent<engine::MeshRenderer>();
-    }
+    // Lamps placed as roadside props are fitted as they are placed; this catches any other.
+    for (RoadProp* prop : built->gameObject()->GetComponentsInChildren<RoadProp>(true))
+        if (prop->kind() == "lamp_post") StreetLightController::Fit(prop->gameObject());
 }
 
 void RoadLayout::FitTrashCans(engine::Transform* built) {
@@ -63,7 +56,7 @@ void RoadLayout::PlaceSpeedSign(engine::Transform* built) {
         return;
     }
     // It faces the traffic of the passing lanes (and the patrol car behind it).
-    engine::GameObject* o = engine::Instantiate(*sign, {RightEdge() + kFittingSignFromEdge, RoadsideLift(), speedSignZ},
-                                                engine::Quat{}, built);
+    engine::GameObject* o = engine::Instantiate(
+        *sign, {RightEdge() + kFittingSignFromEdge, RoadsideLift(), speedSignZ}, engine::Quat{}, built);
     o->name = "SpeedSign";
 }

@@ -54,6 +54,12 @@ struct PictureRoad {
         if (f.contains("lanes")) engine::Codec<std::vector<RoadLane>>::From(lanes, f.at("lanes"));
         if (f.contains("props")) engine::Codec<std::vector<RoadPropRow>>::From(props, f.at("props"));
         if (f.contains("crossings")) engine::Codec<std::vector<float>>::From(crossings, f.at("crossings"));
+        // Crossings with lights have their zebra too.
+        if (f.contains("crossingsWithLights")) {
+            std::vector<RoadCrossing> lit;
+            engine::Codec<std::vector<RoadCrossing>>::From(lit, f.at("crossingsWithLights"));
+            for (const RoadCrossing& c : lit) crossings.push_back(c.z);
+        }
         centreLine = f.value("centreLine", centreLine);
         median = f.value("medianWidth", 0.0f);
         lampEvery = f.value("lampEvery", lampEvery);

@@ -8,6 +8,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/reflection.h"
 #include "platform/render/mesh_renderer.h"
+#include "traffic/hazards/StreetLightController.h"
 #include "traffic/props/RoadProp.h"
 
 namespace traffic {
@@ -48,6 +49,8 @@ engine::GameObject* PlaceRoadProp(const std::string& kind, engine::Vec3 position
     model->length = length;
     model->SetKind(kind);
     model->Build();
+    // Street lamps switch with the time of day.
+    if (kind == "lamp_post") StreetLightController::Fit(prop);
     return prop;
 }
 

@@ -1,6 +1,9 @@
 // The console's `chase` command: the chase's speed and top speed, the distance and lane of the
 // fleeing car while the gauge shows it, the patrol car's shots left, the variant and the state.
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "career/PlayerData.h"
 #include "foundation/Global.h"
@@ -15,6 +18,7 @@
 #include "traffic/DistanceToTarget.h"
 #include "traffic/GameManager.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/hazards/RoadObstacleController.h"
 
 namespace {
 
@@ -66,6 +70,16 @@ const bool chaseConsoleRegistered = [] {
                             {"shotsLeft", ChaseConsoleShots()},
                             {"ammo", G::O && G::O->PlayerData ? engine::json(G::O->PlayerData->ammo) : engine::json(nullptr)},
                             {"state", ChaseConsoleState(gauge, violator)}};
+        // The road obstacles not yet passed, nearest first.
+        std::vector<std::pair<float, float>> ahead;
+        for (RoadObstacleController* o : world.FindObjectsOfType<RoadObstacleController>()) {
+            engine::Vec3 p = o->transform()->position();
+            if (p.z > -10) ahead.emplace_back(p.z, p.x);
+        }
+        std::sort(ahead.begin(), ahead.end());
+        engine::json obstacles = engine::json::array();
+        for (auto [z, x] : ahead) obstacles.push_back({std::round(x * 100) / 100, std::round(z * 10) / 10});
+        answer["obstacles"] = obstacles;
         if (engine::GameObject* police = world.FindWithTag(traffic::kPoliceCarTag))
             answer["patrolX"] = std::round(police->transform()->position().x * 100) / 100;
         if (gauge && !gauge->spawned()) {

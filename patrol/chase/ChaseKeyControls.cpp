@@ -3,6 +3,7 @@
 
 #include "platform/input/input.h"
 #include "platform/reflection.h"
+#include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
 
 namespace {
@@ -27,16 +28,26 @@ engine::RectTransform* ChaseKeyControls::ButtonOf(size_t control) const {
 }
 
 void ChaseKeyControls::Press(size_t control, bool down) {
-    const int finger = kFirstFinger + static_cast<int>(control);
     engine::RectTransform* button = ButtonOf(control);
+    const bool usable = button && button->gameObject()->activeInHierarchy();
+    if (down && !usable) return;
+    if (!down && !held_[control]) return;
+    held_[control] = down;
+    if (!button) return;
+    // The button's own press and release, as a finger of its own would give them; the mouse and
+    // the player's fingers stay free for the rest of the screen.
+    engine::PointerEventData data;
+    data.pointerId = kFirstFinger + static_cast<int>(control);
     engine::Rect rect;
-    if (!down || !button || !button->gameObject()->activeInHierarchy() || !button->GetScreenRect(rect)) {
-        if (held_[control]) engine::Input::FeedTouch(finger, {}, false);
-        held_[control] = false;
-        return;
+    if (button->GetScreenRect(rect)) data.position = {rect.x + rect.width / 2, rect.y + rect.height / 2};
+    for (auto& component : button->gameObject()->components()) {
+        if (!component->IsAlive()) continue;
+        if (down) {
+            if (auto* handler = dynamic_cast<engine::IPointerDownHandler*>(component.get())) handler->OnPointerDown(data);
+        } else if (auto* handler = dynamic_cast<engine::IPointerUpHandler*>(component.get())) {
+            handler->OnPointerUp(data);
+        }
     }
-    engine::Input::FeedTouch(finger, {rect.x + rect.width / 2, rect.y + rect.height / 2}, true);
-    held_[control] = true;
 }
 
 void ChaseKeyControls::Update() {

@@ -1,7 +1,8 @@
 // Keyboard and gamepad for the chase's on-screen controls: arrows or WASD steer and set the
 // speed, space fires; on a gamepad the d-pad steers, up/right shoulder is the throttle,
 // down/left shoulder the brake, A fires. A key held presses its button on the screen as a
-// finger would, so the buttons show it and the fire button's cool-down and shots apply.
+// finger of its own would (the button's press and release), so the buttons show it and the fire
+// button's cool-down and shots apply, while the mouse and real fingers stay free.
 #pragma once
 
 #include <array>
@@ -27,7 +28,7 @@ public:
     };
     // The keys and gamepad buttons of each control: left, right, throttle, brake, fire.
     static const std::array<Binding, 5>& Bindings();
-    // The finger the control's presses are made with (apart from the player's own fingers).
+    // The pointer id the control's presses carry (apart from the mouse and the player's fingers).
     static constexpr int kFirstFinger = 900;
 
 private:

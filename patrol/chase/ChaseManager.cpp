@@ -12,6 +12,7 @@
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
 #include "foundation/Variables.h"
+#include "patrol/CarButtonController.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
@@ -114,7 +115,12 @@ void ChaseManager::Awake() {
                 canvas->worldCamera = guiCamera;
             }
 
-    FindAccelerationButton();
+    accelerationButton = nullptr;
+    for (CarButtonController* button : world.FindObjectsOfType<CarButtonController>())
+        if (button->accelerationButton) {
+            accelerationButton = button;
+            break;
+        }
 
     levelXmin = levelXmax = 0;
     tiles.clear();
@@ -137,30 +143,6 @@ void ChaseManager::Awake() {
         G::O->Variables->wreckedCarID = 0;
     }
     distanceToTarget = world.FindObjectOfType<DistanceToTarget>();
-}
-
-void ChaseManager::FindAccelerationButton() {
-    accelerationButton = nullptr;
-    auto& registry = engine::Registry::Instance();
-    for (auto& object : engine::World::Current().objects()) {
-        if (!object->activeInHierarchy()) continue;
-        for (auto& component : object->components()) {
-            if (!component->IsAlive() || component->TypeName() != "CarButtonController") continue;
-            const engine::TypeInfo* type = registry.TypeOf(component.get());
-            if (!type || !type->FindField("accelerationButton")) continue;
-            if (engine::GetField(component.get(), "accelerationButton") == true) {
-                accelerationButton = dynamic_cast<engine::Behaviour*>(component.get());
-                return;
-            }
-        }
-    }
-}
-
-void ChaseManager::NotifyMaxSpeedReached() {
-    if (!accelerationButton) return;
-    const engine::TypeInfo* type = engine::Registry::Instance().TypeOf(accelerationButton.Get());
-    if (type && type->FindOperation("MaxSpeedReached"))
-        engine::CallOperation(accelerationButton.Get(), "MaxSpeedReached", {});
 }
 
 void ChaseManager::SetCollidersOnTile(engine::GameObject* tile) {
@@ -250,7 +232,7 @@ void ChaseManager::ChangeSpeed(float speedMod) {
     speedInKMH = std::max(0.0f, speedInKMH + change);
     if (speedInKMH > policeCarMaxSpeed) {
         speedInKMH = policeCarMaxSpeed;
-        NotifyMaxSpeedReached();
+        if (accelerationButton) accelerationButton->MaxSpeedReached();
     }
     tileMoveSpeed = speedInKMH / SpeedModSetting();
     GameManager::globalMoveSpeed = tileMoveSpeed;

@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/scene_file.h"
 
+class CarButtonController;
 class DistanceToTarget;
 
 class ChaseManager : public engine::Behaviour {
@@ -31,7 +32,7 @@ public:
     engine::Ref<DistanceToTarget> distanceToTarget;
     // The throttle button (a steering button marked as the throttle); told when the top speed
     // is reached so that it blinks.
-    engine::Ref<engine::Behaviour> accelerationButton;
+    engine::Ref<CarButtonController> accelerationButton;
 
     void Awake() override;
     void Start() override;
@@ -56,7 +57,5 @@ public:
 
 private:
     engine::Coroutine MoveCameraToChaseView();
-    void FindAccelerationButton();
-    void NotifyMaxSpeedReached();
     float SpeedModSetting() const;
 };

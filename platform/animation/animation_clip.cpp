@@ -47,10 +47,12 @@ bool FiniteNumber(const json& j) {
 
 void CheckMembers(const json& object, std::initializer_list<const char*> allowed, const std::string& where) {
     if (!object.is_object()) throw AnimationError(where + ": expected an object");
-    for (auto& [key, value] : object.items())
+    for (auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) ==
             allowed.end())
             throw AnimationError(where + ": unknown member '" + key + "'");
+    }
 }
 
 float ReadTime(const json& object, const char* member, const std::string& where) {

@@ -11,6 +11,7 @@
 #include "platform/reflection.h"
 #include "platform/render/camera.h"
 #include "platform/screen.h"
+#include "platform/ui/event_system.h"
 
 namespace engine {
 namespace {
@@ -55,8 +56,9 @@ Vec3 AimPoint(GameObject* object) {
     return any ? all.center : object->transform()->position();
 }
 
-json TapObject(const std::vector<std::string>& a) {
-    if (a.size() != 1) throw ConsoleError("usage: tap-object PATH");
+// Where a tap on the object would land, and (unless `aimOnly`) the tap itself.
+json TapObjectAt(const std::vector<std::string>& a, bool aimOnly) {
+    if (a.size() != 1) throw ConsoleError(aimOnly ? "usage: aim-object PATH" : "usage: tap-object PATH");
     GameObject* object = ResolveObjectPath(a[0]);
     if (!object) throw ConsoleError("no object at '" + a[0] + "'");
     if (!object->activeInHierarchy()) throw ConsoleError("'" + a[0] + "' is not active");
@@ -69,14 +71,25 @@ json TapObject(const std::vector<std::string>& a) {
     if (!OnScreen(screen.x, screen.y))
         throw ConsoleError("'" + a[0] + "' is off the screen at (" + std::to_string(screen.x) + ", " +
                            std::to_string(screen.y) + ")");
-    Input::QueueTap({screen.x, screen.y});
+    if (!aimOnly) Input::QueueTap({screen.x, screen.y});
+    // An interface element there takes the tap before the world does.
+    auto elements = EventSystem::RaycastAll({screen.x, screen.y});
+    json ui = elements.empty() ? json(nullptr) : json(ObjectPath(elements.front().gameObject.Get()));
     // What a ray through that point meets first now, so a script sees when something is in the way.
     Physics::SyncTransforms();
     RaycastHit hit;
     json first = nullptr;
     if (Physics::Raycast(camera->ScreenPointToRay(screen), hit, camera->farClipPlane))
         first = ObjectPath(hit.gameObject);
-    return {{"x", screen.x}, {"y", screen.y}, {"hit", first}};
+    return {{"x", screen.x}, {"y", screen.y}, {"hit", first}, {"ui", ui}};
+}
+
+json TapObject(const std::vector<std::string>& a) {
+    return TapObjectAt(a, false);
+}
+
+json AimObject(const std::vector<std::string>& a) {
+    return TapObjectAt(a, true);
 }
 
 const bool inputCommandsRegistered = [] {
@@ -91,6 +104,7 @@ const bool inputCommandsRegistered = [] {
         return {{"x", x}, {"y", y}};
     });
     Console::Register("tap-object", "tap-object PATH", TapObject);
+    Console::Register("aim-object", "aim-object PATH", AimObject);
     Console::Register("press", "press KEY", [](const std::vector<std::string>& a) -> json {
         std::string key = KeyArgument(a, "press KEY");
         Input::FeedKey(key, true);

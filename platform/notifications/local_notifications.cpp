@@ -1,13 +1,19 @@
 #include "platform/notifications/local_notifications.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/frame_hook.h"
 #include "platform/json.h"
@@ -26,6 +32,10 @@ struct NotificationState {
     std::string path;
     // Set when a damaged file could not be moved aside: it is then never overwritten.
     bool keepFile = false;
+    // Set while the file is behind what is in memory (the disk refused the last write); the
+    // file is written again at the next change or the next retry, and the trouble is said once.
+    bool unsaved = false;
+    double retryAt = 0;
     std::vector<LocalNotification> pending;
     int nextId = 1;
     std::map<int, LocalNotifications::ShownListener> listeners;
@@ -103,6 +113,7 @@ void Load(NotificationState& s, const std::string& path) {
     s.loaded = true;
     s.path = path;
     s.keepFile = false;
+    s.unsaved = false;
     s.pending.clear();
     s.nextId = 1;
     std::error_code ec;
@@ -134,23 +145,61 @@ void EnsureLoaded() {
     if (!s.loaded || s.path != path) Load(s, path);
 }
 
-void Save(const NotificationState& s) {
+// Writes all of `bytes` to `fd`; false with errno set when the disk refuses.
+bool WriteAllNotes(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file in one step: a fresh file beside it, written and flushed to the disk, takes
+// its name, and the folder's entry is flushed too. A stop at any moment leaves either the old
+// file or the new one, whole. Empty when done, else why not.
+std::string ReplaceNotesFile(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + temp + ": " + std::strerror(errno);
+    bool ok = WriteAllNotes(fd, bytes) && ::fsync(fd) == 0;
+    std::string failure = ok ? "" : "cannot write " + temp + ": " + std::strerror(errno);
+    if (::close(fd) != 0 && ok) failure = "cannot write " + temp + ": " + std::strerror(errno);
+    if (failure.empty() && ::rename(temp.c_str(), path.c_str()) != 0)
+        failure = "cannot replace " + path + ": " + std::strerror(errno);
+    if (!failure.empty()) {
+        ::unlink(temp.c_str());
+        return failure;
+    }
+    std::string folder = fs::path(path).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return "";
+}
+
+void Save(NotificationState& s) {
     if (s.keepFile) return;
     json list = json::array();
     for (auto& n : s.pending) list.push_back(ToJson(n));
     json file = {{"next_id", s.nextId}, {"notifications", list}};
-    std::string temp = s.path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << file.dump(2) << "\n";
-        if (!out.good()) {
-            Log::Error("NOTIFICATIONS: cannot write " + temp);
-            return;
-        }
-    }
     std::error_code ec;
-    fs::rename(temp, s.path, ec);
-    if (ec) Log::Error("NOTIFICATIONS: cannot replace " + s.path + ": " + ec.message());
+    if (fs::path folder = fs::path(s.path).parent_path(); !folder.empty()) fs::create_directories(folder, ec);
+    std::string failure = ReplaceNotesFile(s.path, file.dump(2) + "\n");
+    if (failure.empty()) {
+        if (s.unsaved) Log::Write("NOTIFICATIONS: " + s.path + " is written again");
+        s.unsaved = false;
+        return;
+    }
+    s.retryAt = Time::unscaledTime + LocalNotifications::kRetrySeconds;
+    if (s.unsaved) return;  // said already
+    s.unsaved = true;
+    Log::Error("NOTIFICATIONS: " + failure +
+               "; the notifications are kept in memory and written when the disk takes them");
 }
 
 void Ready() {
@@ -218,6 +267,7 @@ void LocalNotifications::RemoveShownListener(int id) {
 void LocalNotifications::ShowDue() {
     NotificationState& s = Notes();
     if (!s.loaded) return;
+    if (s.unsaved && Time::unscaledTime >= s.retryAt) Save(s);
     long long now = NowMs();
     std::vector<LocalNotification> due;
     for (auto& n : s.pending)
@@ -245,6 +295,7 @@ void LocalNotifications::Unload() {
     s.loaded = false;
     s.pending.clear();
     s.keepFile = false;
+    s.unsaved = false;
 }
 
 }  // namespace engine

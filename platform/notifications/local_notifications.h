@@ -26,6 +26,8 @@ class LocalNotifications {
 public:
     using ShownListener = std::function<void(const LocalNotification&)>;
     static constexpr const char* kFileName = "notifications.json";
+    // Seconds between attempts to write the file again after the disk refused it.
+    static constexpr double kRetrySeconds = 2.0;
 
     // Main thread. Reads the stored notifications (once per data folder) and starts watching for
     // due ones in the current world. Scheduling and cancelling do this too when needed.

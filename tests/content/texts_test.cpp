@@ -19,7 +19,7 @@ const char* const kCodeKeys[] = {
     "allowed", "denied", "cars_checking_number", "check_number", "failed", "fines_number",
     "help_1", "help_2", "help_3", "help_4", "help_5", "help_6", "help_7", "help_8",
     "km", "kmh", "level_req", "male", "female", "sex", "matching", "unmatching", "mis_complitish", "player",
-    "push_title", "push_text", "push_reminder_text",
+    "push_title", "push_text", "push_reminder_text", "progress_not_saved",
     "quest_type_1", "quest_type_2", "quest_type_3", "quest_type_4", "quest_type_5",
     "quest_type_6", "quest_type_7", "quest_type_8", "quest_type_9", "quest_type_10",
     "rank", "sec", "until", "violator_released", "yes", "no", "legal_search_found", "legal_search_notfound",

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "data/DictTypes.h"
 #include "data/L10nTypes.h"
@@ -149,12 +150,24 @@ TEST_F(DataManagerSchema, NamespaceIsRequired) {
     EXPECT_FALSE(m->IsOpen());
 }
 
-TEST_F(DataManagerSchema, FreshDatabaseGetsVersionRowZeroWhenReadOnly) {
-    Open(path, {.nameSpace = "DictTypes", .version = 5, .readOnly = true});
+// A read-only manager reads a database without the version table as version 0 and leaves the
+// file exactly as it was: no version table, no schema update, not one byte written.
+TEST_F(DataManagerSchema, ReadOnlyManagerNeverWritesItsFile) {
+    RawDb(path).Exec("CREATE TABLE cars (id integer primary key, prefab varchar)");
+    const std::string before = datatest::ReadFile(path);
+    auto m = Open(path, {.nameSpace = "DictTypes", .version = 5, .readOnly = true, .caching = true});
+    EXPECT_EQ(m->DatabaseVersion(), 0);
+    EXPECT_EQ(m->tables().count("cars"), 1u);
+    EXPECT_EQ(datatest::ReadFile(path), before);
     RawDb db(path);
-    EXPECT_EQ(db.Int("SELECT count(*) FROM _db_info"), 1);
-    EXPECT_EQ(db.Int("SELECT number FROM _db_info WHERE name = 'db_version'"), 0);
-    EXPECT_FALSE(db.HasTable("cars"));  // read-only: no schema update
+    EXPECT_FALSE(db.HasTable("_db_info"));
+    EXPECT_FALSE(db.HasTable("fines"));  // read-only: no schema update
+}
+
+TEST_F(DataManagerSchema, ReadOnlyManagerNeedsAnExistingFile) {
+    auto m = datatest::Configure({.nameSpace = "DictTypes", .readOnly = true});
+    EXPECT_THROW(m->Setup(path), data::SqliteError);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(DataManagerSchema, CurrentVersionOpensWithoutRenameCreateOrDrop) {

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "tests/data/DataTestSupport.h"
+#include "tests/data/StorageFaults.h"
 
 using datatest::MessageOf;
 using datatest::RawDb;
@@ -134,4 +135,30 @@ TEST_F(WorkingCopies, ReadOnlyCopyIsRefreshedFromANewerShippedFile) {
     auto third = Dictionary();
     EXPECT_EQ(MessageOf<DataManagerException>([&] { third->Awake(); }),
               "Shipped database '" + Shipped("dictionary.bytes") + "' is missing");
+}
+
+// A read-only database is never written: when its copy cannot be made (here a read-only data
+// folder) the game reads the shipped file itself and says so, instead of not starting. The
+// progress database, which must be written, still reports that it cannot be copied.
+TEST_F(WorkingCopies, AReadOnlyDatabaseWhoseCopyCannotBeMadeIsReadFromTheShippedFile) {
+    ShipDictionary("shipped");
+    ShipTemplate();
+    fs::create_directories(persistent);
+    storagetest::OrdinaryUser user({dir.Path(), persistent});
+    storagetest::SetReadOnly(persistent, true);
+    engine::Log::ClearRecent();
+
+    auto dictionary = Dictionary();
+    dictionary->Awake();
+    EXPECT_EQ(dictionary->GetRowData<DictTypes::cars>(1)->prefab, "shipped");
+    EXPECT_FALSE(fs::exists(Working("dictionary.bytes")));
+    bool said = false;
+    for (auto& line : engine::Log::Recent(20))
+        said = said || line.find("reading '" + Shipped("dictionary.bytes") + "' itself") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    auto metrics = Metrics();
+    EXPECT_NE(MessageOf<DataManagerException>([&] { metrics->Awake(); }).find("Cannot copy"),
+              std::string::npos);
+    storagetest::SetReadOnly(persistent, false);
 }

@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{{"--headless", "--lang", "Klingon"}, 2, "--lang needs a language name or code"},
         CommandLine{{"--headless", "--screenshot", "out.png"}, 2, "--screenshot needs the window"},
         CommandLine{{"--headless", "--scene", "../secret"}, 2, "--scene needs a scene name"},
-        CommandLine{{"--headless", "--autoplay"}, 2, "--autoplay is not available yet"},
+        CommandLine{{"--headless", "--autoplay", "--shifts", "0"}, 2, "--shifts needs a number of shifts from 1 to 1000"},
+        CommandLine{{"--headless", "--shifts", "2"}, 2, "--shifts is for --autoplay"},
         CommandLine{{"--help"}, 0, "Usage: roadwatch"}, CommandLine{{"--version"}, 0, "roadwatch 1.0.0"}));
 
 TEST_F(Executable, AnUnknownOptionAlsoPrintsTheUsage) {

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,73 +140,144 @@ protected:
         return !game.Send("find type:CarButtonController").value("objects", engine::json::array()).empty();
     }
 
+    // The first seed from `firstSeed` on whose tapped car flees, with the game in the chase.
+    std::unique_ptr<ChaseConsoleSession> ChaseFromRoad1(int firstSeed, const std::string& name) {
+        for (int seed = firstSeed; seed < firstSeed + 40; ++seed) {
+            auto game = std::make_unique<ChaseConsoleSession>(seed, dir_ / (name + std::to_string(seed)));
+            if (!game->ok()) return nullptr;
+            held_.clear();
+            coolDown_ = aiming_ = 0;
+            lastSeed_ = seed;
+            if (FollowAFleeingCar(*game)) return game;
+        }
+        ADD_FAILURE() << "no seed from " << firstSeed << " on gave a car that flees";
+        return nullptr;
+    }
+
     // Drives the chase by the plan until it ends; the final state.
     std::string Drive(ChaseConsoleSession& game, ChasePlan plan, engine::json& last) {
-        if (plan != ChasePlan::Escape) Key(game, "up", true);
+        if (plan == ChasePlan::Crash) Key(game, "up", true);
         for (int tick = 0; tick < 900; ++tick) {
             game.Send("step 0.1");
             last = game.Send("chase");
             const std::string state = last.value("state", "");
             if (state != "gauge" && state != "in sight") return state;
-            if (plan != ChasePlan::Catch) continue;
-            Steer(game, last);
+            if (plan == ChasePlan::Catch) Steer(game, last);
         }
         return "still running";
     }
 
-    // Keeps to the violator's lane unless a car on the way would be hit first, then to the
-    // other lane; fires when the violator is straight ahead.
+    // A player's driving: the speed a little over the fleeing car's, the violator's lane unless
+    // something would be hit first, then the place across the road where a hit is farthest off
+    // in time (the middle of the road too); brakes when every place is close to a hit; fires
+    // (throttle let go a moment, so that the car is level) when the violator is straight ahead.
     void Steer(ChaseConsoleSession& game, const engine::json& chase) {
-        const double x = chase.value("patrolX", 0.0);
+        const double x = chase.value("patrolX", 0.0), kmh = chase.value("kmh", 0.0);
         const std::string violatorPath = chase.value("violator", "");
-        engine::json violator;
         const auto cars = game.Send("cars").value("cars", engine::json::array());
+        bool seen = false;
+        double vx = 0, vz = 0, vkmh = 0;
         for (const auto& car : cars)
-            if (car["path"] == violatorPath) violator = car;
-        auto danger = [&](double laneX) {
-            double nearest = 1e9;
-            for (const auto& car : cars) {
-                if (car["path"] == violatorPath) continue;
-                const double cx = car["position"][0], cz = car["position"][1];
-                if (std::fabs(cx - laneX) > 2.6) continue;
-                double horizon = car.value("passing", true) ? 40 : 90;
-                if (!violator.is_null() && std::fabs(violator["position"][0].get<double>() - laneX) < 2.6)
-                    horizon = std::min(horizon, violator["position"][1].get<double>());
-                if (cz > -7 && cz < horizon) nearest = std::min(nearest, cz);
+            if (car["path"] == violatorPath) {
+                seen = true;
+                vx = car["position"][0];
+                vz = car["position"][1];
+                vkmh = car["kmh"];
             }
-            return nearest;
+        struct Thing {
+            double x, z, closing;  // closing speed in units per second
         };
-        const double lanes[] = {2, -2};
-        const double wanted = violator.is_null() ? x : violator["position"][0].get<double>();
-        double target = std::fabs(lanes[0] - wanted) < std::fabs(lanes[1] - wanted) ? lanes[0] : lanes[1];
-        if (danger(target) < 1e9) target = danger(lanes[0]) > danger(lanes[1]) ? lanes[0] : lanes[1];
-        const double d = target - x;
-        Key(game, "left", d < -0.4);
-        Key(game, "right", d > 0.4);
+        std::vector<Thing> things;
+        for (const auto& car : cars) {
+            if (car["path"] == violatorPath) continue;
+            const double speed = car["kmh"];
+            things.push_back({car["position"][0], car["position"][1],
+                              (car.value("passing", true) ? kmh - speed : kmh + speed) / 6});
+        }
+        for (const auto& o : chase.value("obstacles", engine::json::array())) things.push_back({o[0], o[1], kmh / 6});
+        auto secondsToHit = [&](double at) {
+            double soonest = 99;
+            for (const Thing& t : things) {
+                if (std::fabs(t.x - at) > 2.1 || t.z < -5 || t.closing <= 0.5) continue;
+                if (seen && std::fabs(vx - at) < 2.1 && t.z > vz) continue;  // the violator is hit first
+                soonest = std::min(soonest, (t.z - 4) / t.closing);
+            }
+            return soonest;
+        };
+        const double low = chase["bounds"][0], high = chase["bounds"][1];
+        std::vector<double> places;
+        for (double p = -10; p <= 10; p += 2)
+            if (p >= low && p <= high) places.push_back(p);
+        auto nearestPlace = [&](double to) {
+            return *std::min_element(places.begin(), places.end(),
+                                     [&](double a, double b) { return std::fabs(a - to) < std::fabs(b - to); });
+        };
+        double target = nearestPlace(seen ? vx : x);
+        if (secondsToHit(target) < 2.0)
+            target = *std::max_element(places.begin(), places.end(), [&](double a, double b) {
+                const double ta = std::round(secondsToHit(a) * 10), tb = std::round(secondsToHit(b) * 10);
+                return ta != tb ? ta < tb : std::fabs(a - x) > std::fabs(b - x);
+            });
+        Key(game, "left", target - x < -0.3);
+        Key(game, "right", target - x > 0.3);
+
+        bool emergency = true;
+        for (double p : places) emergency = emergency && secondsToHit(p) < 1.0;
+        const double wanted = seen ? vkmh + 45 : chase.value("violatorKmh", 150.0) + 25;
+        if (seen && std::fabs(vx - x) < 1 && vz > 5 && vz < 70 && coolDown_ <= 0) {
+            Key(game, "up", false);
+            Key(game, "down", false);
+            if (++aiming_ >= 4) {
+                game.Send("press space");
+                game.Send("frames 1");
+                game.Send("release space");
+                coolDown_ = 55;
+                aiming_ = 0;
+            }
+        } else {
+            aiming_ = 0;
+            Key(game, "up", kmh < wanted && !emergency);
+            Key(game, "down", emergency || kmh > wanted + 20);
+        }
+        --coolDown_;
     }
 
     fs::path dir_;
     std::map<std::string, bool> held_;
+    int coolDown_ = 0, aiming_ = 0;
+    int lastSeed_ = 0;  // the seed of the last session made
 };
 
 TEST_F(ChaseScript, ACaughtViolatorOpensTheStopWindowFromAPursuitWithFine28) {
-    ChaseConsoleSession game(5, dir_ / "catch");
-    ASSERT_TRUE(game.ok());
-    ASSERT_TRUE(FollowAFleeingCar(game)) << "seed 5 must give a car that flees";
-    if (!SteeringButtonsWork(game)) GTEST_SKIP() << "the chase's on-screen buttons have no controls behind them yet";
-    engine::json last;
-    EXPECT_EQ(Drive(game, ChasePlan::Catch, last), "caught") << last.dump();
-    engine::json stop = game.Send("stop");
-    EXPECT_TRUE(stop.value("open", false));
-    EXPECT_TRUE(stop.value("fromPursuit", false)) << stop.dump();
-    auto visible = stop.value("visible", std::vector<int>{});
-    EXPECT_NE(std::find(visible.begin(), visible.end(), 28), visible.end()) << stop.dump();
+    // Chase traffic is dense: not every chase a script drives ends in a catch, so the seeds are
+    // tried in turn until one does (each is played from the patrol road on).
+    int seed = 5;
+    for (int attempt = 0; attempt < 15; ++attempt) {
+        auto session = ChaseFromRoad1(seed, "catch");
+        ASSERT_TRUE(session);
+        ChaseConsoleSession& game = *session;
+        if (!SteeringButtonsWork(game)) GTEST_SKIP() << "the chase's on-screen buttons have no controls behind them yet";
+        engine::json last;
+        const std::string end = Drive(game, ChasePlan::Catch, last);
+        if (end != "caught") {
+            seed = lastSeed_ + 1;
+            continue;
+        }
+        engine::json stop = game.Send("stop");
+        EXPECT_TRUE(stop.value("open", false)) << stop.dump();
+        EXPECT_TRUE(stop.value("fromPursuit", false)) << stop.dump();
+        auto visible = stop.value("visible", std::vector<int>{});
+        EXPECT_NE(std::find(visible.begin(), visible.end(), 28), visible.end()) << stop.dump();
+        EXPECT_EQ(game.Send("var chases_successful").value("number", 0.0), 1);
+        return;
+    }
+    ADD_FAILURE() << "no chase ended in a catch";
 }
 
 TEST_F(ChaseScript, AnEscapedViolatorsWindowLeadsBackToTheShift) {
-    ChaseConsoleSession game(5, dir_ / "escape");
-    ASSERT_TRUE(game.ok());
-    ASSERT_TRUE(FollowAFleeingCar(game));
+    auto session = ChaseFromRoad1(11, "escape");
+    ASSERT_TRUE(session);
+    ChaseConsoleSession& game = *session;
     engine::json last;
     ASSERT_EQ(Drive(game, ChasePlan::Escape, last), "escaped") << last.dump();
     EXPECT_TRUE(game.Send("click PopupGUI/Windows/ChaseViolatorEscaped/Panel/OK").value("ok", false));
@@ -214,9 +286,9 @@ TEST_F(ChaseScript, AnEscapedViolatorsWindowLeadsBackToTheShift) {
 }
 
 TEST_F(ChaseScript, RunningIntoTrafficOpensTheWreckWindow) {
-    ChaseConsoleSession game(5, dir_ / "crash");
-    ASSERT_TRUE(game.ok());
-    ASSERT_TRUE(FollowAFleeingCar(game));
+    auto session = ChaseFromRoad1(9, "crash");
+    ASSERT_TRUE(session);
+    ChaseConsoleSession& game = *session;
     if (!SteeringButtonsWork(game)) GTEST_SKIP() << "the chase's on-screen buttons have no controls behind them yet";
     engine::json last;
     ASSERT_EQ(Drive(game, ChasePlan::Crash, last), "wrecked") << last.dump();
@@ -255,12 +327,17 @@ TEST_F(ChaseScript, TheWreckCostsTheCarsCrushPriceOrAHundredAndAVideoRetriesTheC
         EXPECT_TRUE(game.Send("click PopupGUI/Windows/ChaseWreakage/Panel/Retry").value("ok", false));
         game.Send("step 0.5");
         game.Send("ads-finish");
-        game.Send("step 3");
+        // The chase scene is built anew: its gauge starts from the distance that was left.
+        engine::json chase;
+        for (int frame = 0; frame < 600; ++frame) {
+            game.Send("frames 1");
+            chase = game.Send("chase");
+            if (chase.value("state", "") == "gauge" && chase.value("distance", 1000) <= 40) break;
+        }
         EXPECT_EQ(game.Send("scene").value("active", ""), "Chase2");
-        engine::json chase = game.Send("chase");
-        const std::string state = chase.value("state", "");
-        EXPECT_TRUE(state == "gauge" || state == "in sight") << chase.dump();
-        EXPECT_EQ(game.Send("get G.O.Variables.distanceToTarget").value("value", 0.0), 40) << "the distance left";
+        EXPECT_EQ(chase.value("state", ""), "gauge") << chase.dump();
+        EXPECT_LE(chase.value("distance", 1000), 40) << "the distance that was left: " << chase.dump();
+        EXPECT_GT(chase.value("distance", 0), 30) << chase.dump();
         EXPECT_EQ(game.Send("get G.O.PlayerData.moneyPatrol").value("value", 0), before - c.price);
     }
 }

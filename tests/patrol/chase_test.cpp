@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "career/PlayerData.h"
+#include "data/MetricsTypes.h"
 #include "patrol/chase/ChaseManager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -219,6 +221,34 @@ TEST_F(ChaseTest, SetUpTakesTheScenesBaseSpeedAndThePatrolCarsLimits) {
     }
 }
 
+TEST_F(ChaseTest, TheSpeedAndDistanceUpgradesOfThePatrolCarCount) {
+    // A profile that is only read: it never starts.
+    auto* profile = hub_->AddComponent<PlayerData>();
+    profile->set_enabled(false);
+    global_->PlayerData = profile;
+    profile->carSpeedDictionary = dictionary_->GetTableData<DictTypes::max_speed_upgrade>();
+    profile->carOvertakeDictionary = dictionary_->GetTableData<DictTypes::car_overtake_upgrade>();
+    auto car = dictionary_->GetRowData<DictTypes::police_cars>(10);
+    struct Case {
+        int speedLevel, overtakeLevel;
+    } cases[] = {{0, 0}, {1, 0}, {3, 2}};
+    for (const Case& c : cases) {
+        profile->policeCarData = std::make_shared<MetricsTypes::police_cars>();
+        profile->policeCarData->car_dict_id = 10;
+        profile->policeCarData->speed_level = c.speedLevel;
+        profile->policeCarData->overtake_level = c.overtakeLevel;
+        float speed = static_cast<float>(car->max_speed), distance = static_cast<float>(car->overtake);
+        if (c.speedLevel > 0) speed += static_cast<float>(profile->carSpeedDictionary[static_cast<size_t>(c.speedLevel - 1)]->speed);
+        if (c.overtakeLevel > 0)
+            distance -= static_cast<float>(profile->carOvertakeDictionary[static_cast<size_t>(c.overtakeLevel - 1)]->overtake);
+        BuildChase("Chase1");
+        EXPECT_FLOAT_EQ(Chase()->policeCarMaxSpeed, speed) << c.speedLevel;
+        EXPECT_FLOAT_EQ(Gauge()->playerSpeed, speed) << c.speedLevel;
+        EXPECT_FLOAT_EQ(Gauge()->startDistance, distance) << c.overtakeLevel;
+    }
+    global_->PlayerData = nullptr;
+}
+
 TEST_F(ChaseTest, TheVeryFirstChaseIsNeverTheSecondVariant) {
     struct Case {
         int chasesStarted;
@@ -414,6 +444,24 @@ TEST_F(ChaseTest, TileTemplatesAreMadeForEachVariantOfTheRoad) {
     }
     EXPECT_FALSE(Resources::LoadTemplate("Chase tiles/Chase3/castle"));
     EXPECT_FALSE(Resources::LoadTemplate("Chase tiles/NoSuchScene/straight"));
+}
+
+TEST_F(ChaseTest, TilesLaidAheadCarryObstaclesAndTheFirstTilesNone) {
+    auto obstacles = [](GameObject* tile) {
+        int n = 0;
+        for (Transform* spot : tile->transform()->Find("Obstacle Spots")->children()) n += spot->childCount();
+        return n;
+    };
+    BuildChase("Chase5", false, {{"obstacleChance", 100}});
+    World::Current().Frame(1.0f / 60);  // the obstacles taken off the first tiles are gone
+    for (auto& tile : ChaseManager::tiles) EXPECT_EQ(obstacles(tile.Get()), 0);
+    for (int i = 0; i < 5; ++i) {
+        GameObject* laid = Spawner()->CheckAndSpawn(true);
+        ASSERT_TRUE(laid);
+        EXPECT_EQ(obstacles(laid), 1);
+    }
+    BuildChase("Chase5", false, {{"obstacleChance", 0}});
+    EXPECT_EQ(obstacles(Spawner()->CheckAndSpawn(true)), 0);
 }
 
 TEST_F(ChaseTest, AProjectileCatchesTheViolator) {

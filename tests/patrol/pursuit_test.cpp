@@ -119,6 +119,22 @@ TEST_F(Pursuit, FollowingTakesANearCarsSpeedAtOnceAndReturnsToCruisingOnAClearRo
     EXPECT_NEAR(patrol->finalSpeed, 15, 0.45f) << "back to cruising within 0.5 s";
 }
 
+TEST_F(Pursuit, ACarOnlyInTheFarRayIsClosedInOnGradually) {
+    QuietRoad(json::array({Lane(true, 1)}));
+    PoliceCarController* patrol = PlacePatrolCar(2, 0, 0);
+    ASSERT_NE(patrol, nullptr);
+    patrol->defaultSpeed = 15;
+    patrol->SuddenSpeedChange(15);
+    // Its tail just inside the far ray's reach, beyond the near one's (this sedan is 4.4 long).
+    CarController* ahead = PlaceCar(kSedan, 1, 2, patrol->carLength + 3.5f + 2.2f);
+    Run(1.0f / 60);
+    Cruise(ahead, 14);
+    patrol->movingStraight = true;
+    Run(3.0f / 60);
+    EXPECT_LT(patrol->finalSpeed, 15);
+    EXPECT_GT(patrol->finalSpeed, 14.5f) << "a smooth change, not a jump to 14";
+}
+
 TEST_F(Pursuit, ASmoothChangeToZeroEndsAtExactlyZero) {
     QuietRoad(json::array({Lane(true, 1)}));
     PoliceCarController* patrol = PlacePatrolCar(6, 0, 0);

@@ -78,8 +78,20 @@ TEST_P(RoadScript, ATappedSpeederPullsOverOrFleesWithThePatrolCarAfterIt) {
         play.push_back("step 0.25");
         play.push_back("cars");
     }
+    play.push_back("radar");
     auto answers = Play(play);
     ASSERT_EQ(answers.size(), play.size());
+    // The special car's devices: the radar on its roof and the road's camera, both installed.
+    const engine::json& devices = answers.back()["radars"];
+    ASSERT_EQ(devices.size(), 2u) << answers.back().dump();
+    for (const auto& device : devices) {
+        const bool mobile = device["type"] == "mobile";
+        EXPECT_EQ(device["level"], mobile ? 59 : 79);
+        EXPECT_TRUE(device["shown"]);
+        EXPECT_GT(device["interval"].get<double>(), 0);
+        EXPECT_LE(device["secondsLeft"].get<double>(), device["interval"].get<double>());
+    }
+    play.pop_back();
     // The first car the radar measured as a speeder, driving on its own.
     size_t at = 0;
     engine::json speeder;

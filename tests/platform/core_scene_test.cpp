@@ -359,6 +359,16 @@ struct BadFile {
     const char* message;  // a part of the error that names the fault
 };
 
+// An object entry with `levels` of children below it, one inside the other.
+const char* DeeplyNestedScene(int levels) {
+    static std::string text;
+    text = R"({"objects": [{"name": "Built")";
+    for (int i = 0; i < levels; ++i) text += R"(, "children": [{"name": "Deeper")";
+    for (int i = 0; i < levels; ++i) text += "}]";
+    text += "}]}";
+    return text.c_str();
+}
+
 class BadScenes : public Scenes, public ::testing::WithParamInterface<BadFile> {};
 
 // Loads `name` and returns the error it gave (thrown or logged); empty when it loaded.
@@ -377,6 +387,12 @@ TEST_P(BadScenes, GiveAClearErrorAndLeaveTheLoadedScenesAlone) {
     const BadFile c = GetParam();
     WriteScene("Keep", R"({"objects": [{"name": "Kept", "components": [{"type": "SceneLink"}]}]})");
     WriteTemplate("Props/Lamp", kLamp);
+    WriteTemplate("Props/Loop",
+                  R"({"objects": [{"name": "Loop", "children": [{"template": "Props/Loop"}]}]})");
+    WriteTemplate("Props/PingA",
+                  R"({"objects": [{"name": "A", "children": [{"template": "Props/PingB"}]}]})");
+    WriteTemplate("Props/PingB",
+                  R"({"objects": [{"name": "B", "children": [{"template": "Props/PingA"}]}]})");
     ASSERT_NE(SceneManager::LoadSceneNow("Keep"), nullptr);
     Ref<GameObject> kept(World::Current().Find("Kept"));
     WriteScene("Bad", c.text);
@@ -424,7 +440,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"children not a list", R"({"objects": [{"name": "Built", "children": {"name": "x"}}]})",
                 "\"children\" must be a list"},
         BadFile{"missing template", R"({"objects": [{"name": "Built"}, {"template": "Props/Gone"}]})",
-                "no template 'Props/Gone'"}),
+                "no template 'Props/Gone'"},
+        BadFile{"template placing itself", R"({"objects": [{"name": "Built"}, {"template": "Props/Loop"}]})",
+                "template 'Props/Loop' places itself"},
+        BadFile{"templates placing each other",
+                R"({"objects": [{"name": "Built"}, {"template": "Props/PingA"}]})",
+                "(Props/PingA -> Props/PingB -> Props/PingA)"},
+        BadFile{"objects nested without end", DeeplyNestedScene(100000),
+                "objects nest deeper than 200 levels"}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string n = info.param.what;
         for (char& ch : n)

@@ -17,6 +17,7 @@
 #include "platform/notifications/local_notifications.h"
 #include "platform/notifications/notification_banner.h"
 #include "platform/object.h"
+#include "tests/data/StorageFaults.h"
 
 namespace fs = std::filesystem;
 using engine::LocalNotification;
@@ -206,6 +207,37 @@ TEST_F(LocalNotificationsTest, ADelayThatIsNotANumberIsRefused) {
     LocalNotifications::Schedule("now", "", -5, "", "", "");
     Frame();
     EXPECT_EQ(Logged("NOTIFICATION: now \u2014 "), 1);
+}
+
+// The file is replaced whole or not at all: a disk that fills up leaves the last written file as
+// it was and no half-written one beside it; the game says so once, keeps the notifications, and
+// writes the file again when there is space.
+TEST_F(LocalNotificationsTest, AFullDiskKeepsTheLastFileAndWritesAgainWhenThereIsSpace) {
+    storagetest::TinyFilesystem disk(dir_.string(), 64 * 1024);
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    LocalNotifications::Unload();
+    LocalNotifications::Schedule("First", "kept", 3600, "icon_1", "icon_0", "");
+    const std::string written = Read(File());
+    ASSERT_NE(written.find("First"), std::string::npos);
+
+    ASSERT_TRUE(disk.Fill());
+    LocalNotifications::Schedule("Second", "waits", 7200, "icon_1", "icon_0", "");
+    LocalNotifications::Schedule("Third", "waits", 9000, "icon_1", "icon_0", "");
+    EXPECT_EQ(Read(File()), written);
+    EXPECT_FALSE(fs::exists(File().string() + ".tmp"));
+    EXPECT_EQ(LocalNotifications::Pending().size(), 3u);
+    int said = 0;
+    for (auto& line : engine::Log::Recent(500))
+        said += line.find("NOTIFICATIONS: cannot") != std::string::npos;
+    EXPECT_EQ(said, 1);
+
+    disk.Free();
+    Frame(LocalNotifications::kRetrySeconds + 0.5f);  // the retry needs no other change
+    Frame();
+    LocalNotifications::Unload();  // as if the game had ended
+    auto pending = LocalNotifications::Pending();
+    ASSERT_EQ(pending.size(), 3u);
+    EXPECT_EQ(pending[2].title, "Third");
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ json Lane(bool passing, int number, bool edge = false) {
 
 class CarTest : public TrafficTest {
 protected:
-    // A quiet road of the given lanes: the spawners are held so the test places every car.
+    // A quiet road of the given lanes: the spawners are held so the test places every car, and
+    // nobody walks the pavements.
     void QuietRoad(json lanes, json extra = json::object()) {
-        json layout = {{"length", 1400}, {"lanes", lanes}, {"lampEvery", 0}};
+        json layout = {{"length", 1400}, {"lanes", lanes}, {"lampEvery", 0}, {"pedestrians", false}};
         for (auto& [k, v] : extra.items()) layout[k] = v;
         BuildRoad(layout);
         CarSpawner::set_generateCars(false);

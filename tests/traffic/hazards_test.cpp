@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "tests/traffic/traffic_fixture.h"
 #include "traffic/DistanceToTarget.h"
+#include "traffic/RoadProps.h"
 #include "traffic/hazards/PuddleController.h"
 #include "traffic/hazards/RoadHoleController.h"
 #include "traffic/hazards/RoadObstacleController.h"
@@ -27,13 +28,15 @@
 #include "traffic/hazards/TrashCanController.h"
 #include "traffic/pedestrians/PedestrianController.h"
 #include "ui/BarController.h"
+#include "ui/PopupGUI.h"
 
 namespace traffictest {
 namespace {
 
 // A car of each type in the shipped dictionary.
 int HazardCarOfType(int type) {
-    static const std::map<int, int> cars = {{1, 1}, {2, 8}, {3, 13}, {4, 17}, {5, 21}, {6, 25}, {7, 31}, {8, 34}, {9, 39}};
+    static const std::map<int, int> cars = {{1, 1},  {2, 8},  {3, 13}, {4, 17}, {5, 21},
+                                            {6, 25}, {7, 31}, {8, 34}, {9, 39}};
     return cars.at(type);
 }
 
@@ -71,7 +74,8 @@ protected:
         // The first hazards of the shift are not this test's.
         Run(0.05f);
         for (const char* tag : {"Puddle", "Road Hole", "Road Oil"})
-            for (GameObject* o : World::Current().FindGameObjectsWithTag(tag)) World::Current().DestroyImmediate(o);
+            for (GameObject* o : World::Current().FindGameObjectsWithTag(tag))
+                World::Current().DestroyImmediate(o);
     }
 
     static GameObject* PlaceHazard(const std::string& name, Vec3 at) {
@@ -91,8 +95,10 @@ protected:
         walker->tag = "Pedestrian";
         walker->transform()->set_position(at);
         auto* animator = walker->AddComponent<Animator>();
-        for (const char* state : {"Walk", "Run", "Idle", "Jump"}) animator->states.push_back({state, "ThingPoint", 1});
-        walker->AddComponent<PedestrianController>();
+        for (const char* state : {"Walk", "Run", "Idle", "Jump"})
+            animator->states.push_back({state, "ThingPoint", 1});
+        // A bystander: it stands where it is put (its walking switched off) and still jumps.
+        walker->AddComponent<PedestrianController>()->set_enabled(false);
         return walker;
     }
 
@@ -123,7 +129,8 @@ TEST_F(HazardTest, AReportedHazardIsGoneAndGivesOneKarmaWhenTheIconArrives) {
 }
 
 TEST_F(HazardTest, ATapReachesAHazardLyingInAUTurnZone) {
-    QuietRoad({{"lanes", json::array({HazardLane(true, 1), HazardLane(false, 1)})}, {"turnAroundZones", json::array({40})}});
+    QuietRoad({{"lanes", json::array({HazardLane(true, 1), HazardLane(false, 1)})},
+               {"turnAroundZones", json::array({40})}});
     GameObject* zone = World::Current().FindWithTag("Turn Around Zone");
     ASSERT_NE(zone, nullptr);
     Vec3 inside = zone->transform()->position();
@@ -132,7 +139,8 @@ TEST_F(HazardTest, ATapReachesAHazardLyingInAUTurnZone) {
     // The tap's ray, from the camera's side above the road.
     Vec3 eye = inside + Vec3{0, 9, -12};
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(eye, (inside - eye).Normalized(), 100, LayerMask::kDefaultRaycastLayers, hit));
+    ASSERT_TRUE(
+        Physics::Raycast(eye, (inside - eye).Normalized(), 100, LayerMask::kDefaultRaycastLayers, hit));
     EXPECT_EQ(hit.gameObject, hole) << "not " << hit.gameObject->name;
 }
 
@@ -145,14 +153,16 @@ TEST_F(HazardTest, APuddleSplashesOnlyThePedestriansWithinReach) {
         QuietRoad();
         GameObject* puddle = PlaceHazard("Puddle", {2, 0, 0});
         std::vector<Animator*> walkers;
-        for (float d : c.pedestrianDistances) walkers.push_back(Pedestrian({2 + d, 0, 0})->GetComponent<Animator>());
+        for (float d : c.pedestrianDistances)
+            walkers.push_back(Pedestrian({2 + d, 0, 0})->GetComponent<Animator>());
         CarController* car = DrivingCar(8, -20);
         bool splash = false;
         std::vector<bool> jumped(walkers.size(), false);
         for (int frame = 0; frame < 3 * 60; ++frame) {
             Run(1.0f / 60);
             splash |= World::Current().Find("Splash") != nullptr;
-            for (size_t i = 0; i < walkers.size(); ++i) jumped[i] = jumped[i] || walkers[i]->currentState() == "Jump";
+            for (size_t i = 0; i < walkers.size(); ++i)
+                jumped[i] = jumped[i] || walkers[i]->currentState() == "Jump";
         }
         EXPECT_TRUE(splash) << "the car splashes";
         EXPECT_EQ(car->wontStop, c.splashed) << c.pedestrianDistances.size() << " pedestrians";
@@ -161,6 +171,12 @@ TEST_F(HazardTest, APuddleSplashesOnlyThePedestriansWithinReach) {
             EXPECT_EQ(jumped[i], c.pedestrianDistances[i] <= 6.5f)
                 << "a pedestrian " << c.pedestrianDistances[i] << " away";
         EXPECT_NE(World::Current().Find("Puddle"), nullptr) << "the puddle stays";
+        if (c.splashed) {
+            // Told to stop, the driver who splashed the pedestrians flees.
+            car->ParkCar();
+            EXPECT_TRUE(car->isPursuited);
+            EXPECT_EQ(car->violations, (std::vector<int>{36, 28}));
+        }
         (void)puddle;
     }
 }
@@ -188,7 +204,9 @@ TEST_F(HazardTest, OnlyTheLightKindsSkidOnOilAndBlowUpStillSliding) {
             continue;
         }
         ASSERT_NE(skid, nullptr) << "type " << type << " skids";
+        float carZ = car->transform()->position().z;
         Run(1.0f / 60);
+        EXPECT_NEAR(car->transform()->position().z, carZ, 0.5f) << "it turns round where it is";
         EXPECT_EQ(car->transform()->parent(), skid->transform());
         EXPECT_TRUE(car->carIsParked);
         EXPECT_EQ(car->GetComponent<BoxCollider>(), nullptr) << "out of traffic";
@@ -246,8 +264,16 @@ TEST_F(HazardTest, StreetLampsAreOffByDayAndLitAtNight) {
             EXPECT_EQ(lamp->glow->emissionColor == Color::Black(), !night) << "the head glows only while lit";
         }
         int pointLights = 0;
-        for (Light* l : World::Current().FindObjectsOfType<Light>()) pointLights += l->type == Light::Type::Point;
-        EXPECT_EQ(pointLights, night ? static_cast<int>(lamps.size()) : 0) << "real point lights on the road at night";
+        for (Light* l : World::Current().FindObjectsOfType<Light>())
+            pointLights += l->type == Light::Type::Point;
+        EXPECT_EQ(pointLights, night ? static_cast<int>(lamps.size()) : 0)
+            << "real point lights on the road at night";
+        // A lamp that comes later (a chase tile's) follows the time of day too.
+        GameObject* later = traffic::PlaceRoadProp("lamp_post", {6, 0, 60}, true, 0, nullptr);
+        Run(1.0f / 60);
+        auto* controller = later->GetComponent<StreetLightController>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->lit(), night);
     }
 }
 
@@ -257,8 +283,8 @@ TEST_F(HazardTest, TheSignShowsTheRoadsBaseSpeed) {
         float setting;
         float previous;  // what the blackboard held before
         int shown;       // 0: the sign is hidden
-    } cases[] = {{"Road1", 60, 0, 60}, {"Road2", 60, 0, 40}, {"Road6", 0, 0, 110},
-                 {"Byway", 60, 0, 60}, {"Byway", 75, 0, 75}, {"Byway", 0, 0, 0}, {"Byway", 0, 50, 50}};
+    } cases[] = {{"Road1", 60, 0, 60}, {"Road2", 60, 0, 40}, {"Road6", 0, 0, 110}, {"Byway", 60, 0, 60},
+                 {"Byway", 75, 0, 75}, {"Byway", 0, 0, 0},   {"Byway", 0, 50, 50}};
     for (const Case& c : cases) {
         settings_->speedLimit = c.setting;
         variables_->speedLimit = c.previous;
@@ -268,7 +294,8 @@ TEST_F(HazardTest, TheSignShowsTheRoadsBaseSpeed) {
         EXPECT_EQ(sign->SignValue(), c.shown) << c.scene << " with the setting " << c.setting;
         EXPECT_EQ(sign->signValue->gameObject()->activeSelf(), c.shown != 0);
         for (auto& part : sign->childs) EXPECT_EQ(part->activeSelf(), c.shown != 0) << part->name;
-        EXPECT_FLOAT_EQ(variables_->speedLimit, static_cast<float>(c.shown)) << "the blackboard holds what the sign shows";
+        EXPECT_FLOAT_EQ(variables_->speedLimit, static_cast<float>(c.shown))
+            << "the blackboard holds what the sign shows";
     }
 }
 
@@ -300,7 +327,8 @@ TEST_F(HazardTest, TheInvadersCigaretteFliesIntoTheCanAndTheCanBurns) {
     GameObject* cigarette = World::Current().Find("Cigarette");
     ASSERT_NE(cigarette, nullptr);
     Run(0.5f);
-    EXPECT_LT(Distance(cigarette->transform()->position(), (from + into) * 0.5f), 0.15f) << "a straight flight";
+    EXPECT_LT(Distance(cigarette->transform()->position(), (from + into) * 0.5f), 0.15f)
+        << "a straight flight";
     Run(0.6f);
     EXPECT_LT(Distance(cigarette->transform()->position(), into), 1e-3f);
     Run(2.1f);
@@ -325,7 +353,8 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
         float gauge;  // -1: no gauge
         float resume;
     } cases[] = {{-1, 15}, {0, 15}, {10, 15}, {10.5f, 10.5f}, {240, 240}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(RoadObstacleController::DistanceToResumeFrom(c.gauge), c.resume) << c.gauge;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(RoadObstacleController::DistanceToResumeFrom(c.gauge), c.resume) << c.gauge;
 
     struct Contact {
         bool chaseScene;
@@ -333,8 +362,10 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
         float gauge;  // -1: no gauge in the scene
         bool wrecks;
         float resume;
-    } contacts[] = {{true, "Police Car", -1, true, 15},  {true, "Police Car", 6, true, 15},
-                    {true, "Police Car", 180, true, 180}, {false, "Police Car", 180, false, -1},
+    } contacts[] = {{true, "Police Car", -1, true, 15},
+                    {true, "Police Car", 6, true, 15},
+                    {true, "Police Car", 180, true, 180},
+                    {false, "Police Car", 180, false, -1},
                     {true, "Car", -1, false, -1}};
     for (const Contact& c : contacts) {
         QuietRoad();
@@ -347,6 +378,10 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
         variables_->distanceToTarget = -1;
         variables_->wreckedCarID = 7;
         GameObject* obstacle = PlaceHazard("RoadObstacle", {2, 0, 0});
+        // The window host, with a stand-in for the wreck window (the chase's own comes with it).
+        auto* host = Instantiate(*Resources::LoadTemplate("ui/PopupGUI"))->GetComponent<PopupGUI>();
+        host->chaseWreakagePopup.path = "ui/SettingsWindow";
+        global_->popupGUI = host;
         GameObject* player = World::Current().CreateObject("Player");
         player->tag = c.tag;
         player->transform()->set_position({2, 0, -10});
@@ -358,11 +393,13 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
             player->transform()->set_position(player->transform()->position() + Vec3{0, 0, 0.3f});
             Run(1.0f / 60);
         }
-        EXPECT_EQ(GameManager::chaseEnded, c.wrecks) << c.tag << (c.chaseScene ? " in a chase" : " on patrol");
+        EXPECT_EQ(GameManager::chaseEnded, c.wrecks)
+            << c.tag << (c.chaseScene ? " in a chase" : " on patrol");
         EXPECT_EQ(GameManager::blockScreenTouches, c.wrecks);
         EXPECT_EQ(CarSpawner::generateCars(), !c.wrecks);
         EXPECT_FLOAT_EQ(variables_->distanceToTarget, c.resume);
         EXPECT_EQ(variables_->wreckedCarID, c.wrecks ? 0 : 7);
+        EXPECT_EQ(host->container->children().size(), c.wrecks ? 1u : 0u) << "the wreck window opens";
         if (c.wrecks) {
             // Another obstacle met in the same crash changes nothing more.
             GameManager::blockScreenTouches = false;
@@ -370,6 +407,7 @@ TEST_F(HazardTest, TheObstacleWrecksTheChaseOnceAndKeepsTheDistanceLeft) {
             obstacle->GetComponent<RoadObstacleController>()->Wreck();
             EXPECT_FALSE(GameManager::blockScreenTouches);
             EXPECT_FLOAT_EQ(variables_->distanceToTarget, 99);
+            EXPECT_EQ(host->container->children().size(), 1u) << "one window";
         }
         CarSpawner::chaseMode = false;
     }

@@ -52,7 +52,7 @@ protected:
         fs::create_directories(dir_ / "scenes");
         for (const char* sub : {"animations", "sounds", "data", "vehicles"})
             if (fs::exists(shipped / sub)) fs::create_directory_symlink(shipped / sub, dir_ / sub);
-        for (const char* kind : {"Road management", "Cars", "ui"})
+        for (const char* kind : {"Road management", "Cars", "Pedestrians", "ui"})
             fs::create_directory_symlink(shipped / "prefabs" / kind, dir_ / "prefabs" / kind);
         for (auto& entry : fs::directory_iterator(shipped / "scenes"))
             fs::create_symlink(entry.path(), dir_ / "scenes" / entry.path().filename());

@@ -6,8 +6,8 @@
 #include "platform/reflection.h"
 #include "traffic/CarController.h"
 #include "traffic/GameManager.h"
-#include "traffic/pedestrians/PedestrianController.h"
 #include "traffic/hazards/HazardEffects.h"
+#include "traffic/pedestrians/PedestrianController.h"
 
 namespace {
 

@@ -17,5 +17,6 @@ void RoadHoleController::OnClick() {
 }
 
 RW_COMPONENT(RoadHoleController) {
-    r.Field("gameManager", &RoadHoleController::gameManager).Operation("OnClick", &RoadHoleController::OnClick);
+    r.Field("gameManager", &RoadHoleController::gameManager)
+        .Operation("OnClick", &RoadHoleController::OnClick);
 }

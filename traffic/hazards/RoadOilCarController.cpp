@@ -21,6 +21,9 @@ void RoadOilCarController::Start() {
     engine::GameObject* car = child.Get();
     gameObject()->name = "Parent-" + car->name;
     direction = car->transform()->forward();
+    // The turn below is about this object's pivot: standing where the car stands, the car turns
+    // round on the spot instead of jumping to the other side of the spill.
+    transform()->set_position(car->transform()->position());
     transform()->set_rotation(engine::Quat::LookRotation(direction));
     if (auto* controller = car->GetComponent<CarController>()) {
         speed = controller->finalSpeed;

@@ -13,9 +13,9 @@ class Text;
 
 class SpeedLimitSign : public engine::Behaviour {
 public:
-    engine::Ref<engine::Text> signValue;             // the number on the sign
+    engine::Ref<engine::Text> signValue;                  // the number on the sign
     std::vector<engine::Ref<engine::GameObject>> childs;  // the sign's parts
-    float speedLimit = 0;                             // km/h
+    float speedLimit = 0;                                 // km/h
 
     void Awake() override;
 

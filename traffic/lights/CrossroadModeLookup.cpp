@@ -1,17 +1,30 @@
-// Looks for a live component named "CrossroadManager" in the world.
+// Looks for a live component named "CrossroadManager" in the world; the answer is kept for the
+// rest of the frame, since every pedestrian made asks when it is created.
 #include "traffic/lights/CrossroadModeLookup.h"
 
+#include "platform/clock.h"
 #include "platform/object.h"
 
 namespace traffic {
 
 bool FirstGenerationCrossroadManagerExists() {
-    for (const auto& object : engine::World::Current().objects()) {
+    static const engine::World* askedWorld = nullptr;
+    static int64_t askedFrame = -1;
+    static size_t askedObjects = 0;
+    static bool answer = false;
+    const engine::World& world = engine::World::Current();
+    if (&world == askedWorld && engine::Time::frameCount == askedFrame && world.objects().size() == askedObjects)
+        return answer;
+    askedWorld = &world;
+    askedFrame = engine::Time::frameCount;
+    askedObjects = world.objects().size();
+    answer = false;
+    for (const auto& object : world.objects()) {
         if (!object->activeInHierarchy()) continue;
         for (const auto& c : object->components())
-            if (c->IsAlive() && c->TypeName() == "CrossroadManager") return true;
+            if (c->IsAlive() && c->TypeName() == "CrossroadManager") return answer = true;
     }
-    return false;
+    return answer;
 }
 
 }  // namespace traffic

@@ -70,7 +70,13 @@ void TrafficLightController::Update() {
         Karma(-1);
 }
 
+float TrafficLightController::CrossroadRedSecondsLeft() const {
+    double left = crossroadRedEnds_ - engine::Time::time;
+    return IsRed() && left > 0 ? static_cast<float>(left) : 0.0f;
+}
+
 engine::Coroutine TrafficLightController::CrossroadRedPhase() {
+    crossroadRedEnds_ = engine::Time::time + kCrossroadRedSeconds;
     co_await engine::Seconds(kCrossroadRedSeconds);
     trafficLightTimer = defaultTrafficLightTimerCrossroadMode;
     SwitchTrafficLight("Green");

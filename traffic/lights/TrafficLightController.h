@@ -32,6 +32,8 @@ public:
     void SwitchTrafficLight(const std::string& color);
 
     bool IsRed() const { return currentLight == "Red"; }
+    // Seconds until a crossroad head's automatic red phase ends (0 when none runs).
+    float CrossroadRedSecondsLeft() const;
     // The pedestrians that count as waiting for this head: on a patrol road those waiting on its
     // side, at a crossroad every waiting pedestrian of the scene.
     int WaitingPedestrians() const;
@@ -44,4 +46,6 @@ public:
 private:
     engine::Coroutine CrossroadRedPhase();
     void Karma(int value);
+
+    double crossroadRedEnds_ = 0;
 };

@@ -31,6 +31,9 @@ engine::GameObject* NavPoint::SpawnPedestrianPublic(engine::Vec3 position) {
     }
     engine::GameObject* o = engine::Instantiate(*t, position, transform()->rotation());
     if (!o) return nullptr;
+    // Numbered in the order they were made, so the console can tell them apart.
+    static int made = 0;
+    o->name += "-" + std::to_string(++made);
     if (auto* pedestrian = o->GetComponent<PedestrianController>()) {
         pedestrian->currentSide = side;
         pedestrian->currentNavPoint = this;

@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kChaseTilesPrefix = "Chase tiles/";
 
 // The roads of the chase scenes loaded so far, by scene name, for the tile templates.
-std::map<std::string, ChaseRoadLook>& ChaseRoadsByScene() {
-    static std::map<std::string, ChaseRoadLook> roads;
+std::map<std::string, ChaseRoadLayout::TileRoad>& ChaseRoadsByScene() {
+    static std::map<std::string, ChaseRoadLayout::TileRoad> roads;
     return roads;
 }
 
@@ -32,8 +32,9 @@ engine::json ChaseTileTemplate(const std::string& rest) {
     const auto& known = ChaseTile::Variants();
     if (std::find(known.begin(), known.end(), variant) == known.end()) return nullptr;
     engine::json fields = engine::json::object();
-    fields["road"] = engine::Codec<ChaseRoadLook>::To(it->second);
+    fields["road"] = engine::Codec<ChaseRoadLook>::To(it->second.road);
     fields["variant"] = variant;
+    fields["obstacleChance"] = it->second.obstacleChance;
     return engine::json{{"name", "Tile " + variant},
                         {"tag", traffic::kChaseTileTag},
                         {"components", engine::json::array({engine::json{{"type", "ChaseTile"}, {"fields", fields}}})}};
@@ -64,7 +65,13 @@ void ChaseRoadLayout::Awake() {
 }
 
 void ChaseRoadLayout::RegisterTiles() {
-    ChaseRoadsByScene()[SceneName()] = road;
+    auto& roads = ChaseRoadsByScene();
+    auto known = roads.find(SceneName());
+    // Templates made for an earlier description of this scene's road are stale.
+    if (known != roads.end() && (known->second.obstacleChance != obstacleChance ||
+                                 engine::Codec<ChaseRoadLook>::To(known->second.road) != engine::Codec<ChaseRoadLook>::To(road)))
+        engine::Resources::UnloadUnusedAssets();
+    roads[SceneName()] = TileRoad{road, obstacleChance};
     static bool registered = false;
     if (registered) return;
     registered = true;
@@ -91,8 +98,11 @@ void ChaseRoadLayout::Build() {
         }
         engine::GameObject* tile = engine::Instantiate(
             *tileTemplate, {0, 0, firstTileZ + static_cast<float>(i) * ChaseTile::kLength}, engine::Quat::Identity());
+        if (!tile) continue;
         // While the scene loads another scene may still be the active one: the tiles belong here.
-        if (tile && scene && tile->scene() != scene) world.MoveToScene(tile, scene);
+        if (scene && tile->scene() != scene) world.MoveToScene(tile, scene);
+        // The road in sight at the start is clear.
+        if (auto* built = tile->GetComponent<ChaseTile>()) built->ClearObstacles();
     }
 
     world.BeginBuild();
@@ -159,6 +169,7 @@ RW_COMPONENT(ChaseRoadLayout) {
         .Field("spawnersZ", &ChaseRoadLayout::spawnersZ)
         .Field("farRemoverZ", &ChaseRoadLayout::farRemoverZ)
         .Field("nearRemoverZ", &ChaseRoadLayout::nearRemoverZ)
+        .Field("obstacleChance", &ChaseRoadLayout::obstacleChance)
         .Field("lineSpeedMin", &ChaseRoadLayout::lineSpeedMin)
         .Field("lineSpeedMax", &ChaseRoadLayout::lineSpeedMax)
         .Field("lineDelayMin", &ChaseRoadLayout::lineDelayMin)

@@ -22,6 +22,7 @@ public:
     float spawnersZ = 150;  // the traffic enters beyond the visible road
     float farRemoverZ = 200;
     float nearRemoverZ = -40;
+    int obstacleChance = 30;  // percent of the tiles laid ahead that carry a road obstacle
     float lineSpeedMin = 0, lineSpeedMax = 10;
     float lineDelayMin = 1, lineDelayMax = 5;
 
@@ -31,6 +32,11 @@ public:
     std::string TilePath(const std::string& variant) const;
     // The scene whose road a path of "Chase tiles/" names, and its variant.
     static bool ParseTilePath(const std::string& rest, std::string& scene, std::string& variant);
+    // The road of a scene's chase as its tiles are made (null before the scene was built).
+    struct TileRoad {
+        ChaseRoadLook road;
+        int obstacleChance = 0;
+    };
 
 private:
     void RegisterTiles();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/physics/box_collider.h"
+#include "platform/random.h"
 #include "platform/reflection.h"
 #include "platform/render/mesh.h"
 #include "traffic/RoadLook.h"
@@ -81,6 +82,7 @@ void ChaseTile::Build() {
         world.EndBuild();
         for (engine::Transform* child : transform()->children()) world.Activate(child->gameObject());
     }
+    PlaceObstacle();
 }
 
 void ChaseTile::BuildSurfaces(engine::Transform* parent) {
@@ -230,6 +232,25 @@ void ChaseTile::BuildObstacleSpots(engine::Transform* parent) {
     for (int lane = 1; lane <= road.oncomingLanes; ++lane) spot(false, lane, lane % 2 ? 10.0f : -10.0f);
 }
 
+void ChaseTile::PlaceObstacle() {
+    // At most one obstacle per tile, on a spot drawn with equal chance.
+    engine::Transform* spots = transform()->Find("Obstacle Spots");
+    if (obstacleChance <= 0 || !spots || spots->childCount() == 0 || !engine::Random::Chance(obstacleChance)) return;
+    auto obstacleTemplate = obstacle.Get();
+    if (!obstacleTemplate) return;
+    engine::Instantiate(*obstacleTemplate, spots->GetChild(engine::Random::Range(0, spots->childCount())));
+}
+
+void ChaseTile::ClearObstacles() {
+    if (engine::Transform* spots = transform()->Find("Obstacle Spots"))
+        for (engine::Transform* spot : spots->children())
+            for (engine::Transform* placed : spot->children()) engine::Destroy(placed->gameObject());
+}
+
 RW_COMPONENT(ChaseTile) {
-    r.Field("road", &ChaseTile::road).Field("variant", &ChaseTile::variant);
+    r.Field("road", &ChaseTile::road)
+        .Field("variant", &ChaseTile::variant)
+        .Field("obstacleChance", &ChaseTile::obstacleChance)
+        .Field("obstacle", &ChaseTile::obstacle)
+        .Operation("ClearObstacles", &ChaseTile::ClearObstacles);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/scene_file.h"
 #include "traffic/RoadLayout.h"
 
 // What a chase tile takes from its patrol road.
@@ -28,6 +29,8 @@ public:
 
     ChaseRoadLook road;
     std::string variant = "straight";
+    int obstacleChance = 0;  // percent: a road obstacle stands on one of the tile's obstacle spots
+    engine::TemplateRef obstacle{"Road management/RoadObstacle"};
 
     void Awake() override;
 
@@ -36,6 +39,8 @@ public:
     static float RightEdge(const ChaseRoadLook& road);
     static float LeftEdge(const ChaseRoadLook& road);
     static const std::vector<std::string>& Variants();
+    // Takes the tile's obstacles away (the first tiles, under the patrol car).
+    void ClearObstacles();
 
 private:
     void Build();
@@ -44,5 +49,6 @@ private:
     void BuildVariant(engine::Transform* parent);
     void BuildColliders(engine::Transform* parent);
     void BuildObstacleSpots(engine::Transform* parent);
+    void PlaceObstacle();
     bool built_ = false;
 };
