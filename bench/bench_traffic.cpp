@@ -28,6 +28,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/paths.h"
+#include "platform/physics/physics.h"
 #include "platform/random.h"
 #include "platform/scene_file.h"
 #include "platform/scene_manager.h"
@@ -143,6 +144,7 @@ void BM_TrafficReferenceRoad(benchmark::State& state) {
         double cpu = TrafficThreadSeconds() - cpu0;
         state.counters["us_per_frame"] = cpu / frames * 1e6;
         state.counters["vehicle_updates_per_cpu_s"] = updates / cpu;
+        state.counters["target_updates_per_cpu_s"] = 0.9e6;  // SUMO's on this machine
         state.counters["mean_cars"] = updates / frames;
     }
 }
@@ -163,11 +165,16 @@ void BM_Road2RushHour(benchmark::State& state) {
     TrafficBenchHub hub;
     FillRoad2AtRushHour();
     double cars = 0;
+    double cpu0 = TrafficThreadSeconds();
     for (auto _ : state) {
         engine::World::Current().Frame(kTrafficFrame);
         cars += static_cast<double>(TrafficCarCount());
     }
-    state.counters["mean_cars"] = cars / static_cast<double>(state.iterations());
+    double frames = static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = (TrafficThreadSeconds() - cpu0) / frames * 1e6;
+    state.counters["target_us_per_frame"] = 100;
+    state.counters["mean_cars"] = cars / frames;
+    state.counters["colliders"] = engine::Physics::ColliderCount();
 }
 BENCHMARK(BM_Road2RushHour)->Unit(benchmark::kMicrosecond);
 
@@ -190,6 +197,7 @@ void BM_Road2Window(benchmark::State& state) {
         backend->Present();
     }
     state.counters["cars"] = static_cast<double>(TrafficCarCount());
+    state.counters["target_median_ms"] = 8;
 }
 BENCHMARK(BM_Road2Window)
     ->Unit(benchmark::kMillisecond)

@@ -61,6 +61,7 @@ private:
     bool live_ = false;       // OnEnable delivered and not yet OnDisable
     bool destroyed_ = false;  // OnDestroy delivered
     size_t updateIndex_ = SIZE_MAX;
+    size_t framedIndex_ = SIZE_MAX;  // in the world's list of behaviours the frame passes call
     int liveList_ = -1;
     size_t liveIndex_ = SIZE_MAX;
     ScheduledCoroutine* coroutines_ = nullptr;  // the sequences this behaviour owns

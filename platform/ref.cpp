@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,11 +27,30 @@ std::string RefReadableType(const std::type_info* type) {
     if (out.rfind("engine::", 0) == 0) out = out.substr(8);
     return out;
 }
+
+// Atomic: objects may be made off the main thread (a worker building a model), though the
+// hierarchy is only read on it.
+std::atomic<uint64_t>& RefHierarchyGeneration() {
+    static std::atomic<uint64_t> generation{1};
+    return generation;
+}
+
 }  // namespace
 
-Object::Object() : liveness_(std::make_shared<Liveness>()), serial_(++RefObjectSerials()) {}
+uint64_t HierarchyGeneration() {
+    return RefHierarchyGeneration().load(std::memory_order_relaxed);
+}
+
+void ChangeHierarchy() {
+    RefHierarchyGeneration().fetch_add(1, std::memory_order_relaxed);
+}
+
+Object::Object() : liveness_(std::make_shared<Liveness>()), serial_(++RefObjectSerials()) {
+    ChangeHierarchy();
+}
 
 void Object::MarkDestroyed(const std::string& name) {
+    ChangeHierarchy();
     liveness_->alive = false;
     liveness_->lastName = name;
     liveness_->type = &typeid(*this);

@@ -17,10 +17,18 @@ struct Liveness {
     const std::type_info* type = nullptr;  // the destroyed target's type, for the report
 };
 
+// Changes whenever an object or component is made or destroyed, or a transform changes parent:
+// what was looked up along the hierarchy (a canvas's root canvas) holds while it stays the same.
+uint64_t HierarchyGeneration();
+void ChangeHierarchy();
+
 class Object {
 public:
     Object();
-    virtual ~Object() { liveness_->alive = false; }
+    virtual ~Object() {
+        liveness_->alive = false;
+        ChangeHierarchy();
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     const std::shared_ptr<Liveness>& liveness() const { return liveness_; }

@@ -284,6 +284,9 @@ struct TypeInfo {
     // so registration order across files does not matter).
     std::type_index baseType = typeid(void);
     const TypeInfo* Base() const;
+    // False for a behaviour whose type overrides none of Update, FixedUpdate and LateUpdate: the
+    // frame passes need not call it.
+    bool runsFramePasses = true;
 
     const FieldInfo* FindField(const std::string& field) const;
     const OperationInfo* FindOperation(const std::string& op) const;
@@ -317,6 +320,13 @@ public:
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info_->create = [] { return std::unique_ptr<Component>(new T()); };
         info_->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            // A callback T does not override names Behaviour's own (empty) one.
+            using Callback = void (Behaviour::*)();
+            info_->runsFramePasses = !std::is_same_v<decltype(&T::Update), Callback> ||
+                                     !std::is_same_v<decltype(&T::FixedUpdate), Callback> ||
+                                     !std::is_same_v<decltype(&T::LateUpdate), Callback>;
+        }
     }
 
     template <class B>

@@ -59,6 +59,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         scene->RemoveRoot(go);
     }
     parent_ = newParent;
+    ChangeHierarchy();
     if (parent_) {
         parent_->children_.push_back(this);
         go->scene_ = nullptr;

@@ -135,6 +135,11 @@ void World::OnComponentAdded(Component* component) {
     if (!b) return;
     b->updateIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    const TypeInfo* type = Registry::Instance().TypeOf(b);
+    if (!type || type->runsFramePasses) {
+        b->framedIndex_ = framed_.size();
+        framed_.push_back(b);
+    }
     if (building_ > 0) return;
     GameObject* go = component->gameObject();
     if (!go->activeInHierarchy() || go->destroying_) return;
@@ -229,9 +234,9 @@ void World::RunStarts() {
 }
 
 void World::RunPass(void (Behaviour::*callback)(), const char* name) {
-    size_t n = behaviours_.size();  // behaviours added during the pass wait for the next frame
+    size_t n = framed_.size();  // behaviours added during the pass wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = framed_[i];
         if (b && b->live_ && b->started_) Call(b, name, [b, callback] { (b->*callback)(); });
     }
 }
@@ -277,6 +282,13 @@ void World::CompactBehaviours() {
         behaviours_[w++] = behaviours_[r];
     }
     behaviours_.resize(w);
+    w = 0;
+    for (size_t r = 0; r < framed_.size(); ++r) {
+        if (!framed_[r]) continue;
+        framed_[r]->framedIndex_ = w;
+        framed_[w++] = framed_[r];
+    }
+    framed_.resize(w);
     behavioursDirty_ = false;
 }
 

@@ -208,6 +208,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+    // Those of them whose types have an Update, FixedUpdate or LateUpdate (most components of a
+    // busy scene, its renderers and texts, have none); the same order.
+    std::vector<Behaviour*> framed_;
     bool behavioursDirty_ = false;
     std::vector<Ref<Behaviour>> pendingStarts_, startsRunning_;
     std::vector<PendingDestroy> pendingDestroys_, dueDestroys_;

@@ -84,6 +84,10 @@ void World::EndBehaviour(Behaviour* b) {
         behaviours_[b->updateIndex_] = nullptr;
         behavioursDirty_ = true;
     }
+    if (b->framedIndex_ < framed_.size() && framed_[b->framedIndex_] == b) {
+        framed_[b->framedIndex_] = nullptr;
+        behavioursDirty_ = true;
+    }
 }
 
 void World::DestroyNow(GameObject* object) {
@@ -117,6 +121,7 @@ void World::DestroyNow(GameObject* object) {
                 auto& s = t->parent_->children_;
                 s.erase(std::find(s.begin(), s.end(), t));
                 t->parent_ = nullptr;
+                ChangeHierarchy();
             }
         } else if (o->scene_) {
             o->scene_->RemoveRoot(o);

@@ -4,6 +4,7 @@
 #include "traffic/CarController.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <functional>
 
@@ -48,6 +49,24 @@ std::vector<engine::Ref<CarController>>& CarController::Registry() {
     return cars;
 }
 
+namespace {
+
+// Each car by its own object, so that a ray's hit finds its car without a component search.
+std::unordered_map<const engine::GameObject*, engine::Ref<CarController>>& CarsByObject() {
+    static std::unordered_map<const engine::GameObject*, engine::Ref<CarController>> cars;
+    return cars;
+}
+
+}  // namespace
+
+CarController* CarController::Of(const engine::GameObject* object) {
+    if (!object) return nullptr;
+    auto& cars = CarsByObject();
+    if (auto it = cars.find(object); it != cars.end())
+        if (CarController* car = it->second.Get(); car && car->gameObject() == object) return car;
+    return object->GetComponentInParent<CarController>();
+}
+
 int CarController::LiveCount() {
     auto& cars = Registry();
     cars.erase(std::remove_if(cars.begin(), cars.end(), [](const engine::Ref<CarController>& c) { return !c; }),
@@ -57,6 +76,11 @@ int CarController::LiveCount() {
 
 void CarController::Awake() {
     Registry().emplace_back(this);
+    auto& byObject = CarsByObject();
+    // Cars gone with a world reset leave dead entries behind: they go once they pile up.
+    if (byObject.size() > 64 + 4 * Registry().size())
+        std::erase_if(byObject, [](const auto& entry) { return !entry.second; });
+    byObject[gameObject()] = this;
     isCrossroadsMode = CrossroadManager::crossroadMode;
     gameManager = engine::World::Current().FindObjectOfType<GameManager>();
     defaultYRotation = transform()->localEulerAngles().y;

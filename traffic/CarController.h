@@ -16,6 +16,7 @@ class GameManager;
 
 namespace engine {
 struct RaycastHit;
+class RayBundle;
 struct Collision;
 class Rigidbody;
 class Outline;
@@ -151,6 +152,9 @@ public:
 
     // How many traffic cars exist now.
     static int LiveCount();
+    // The traffic car an object belongs to (the car's own object or one of its parts), or null;
+    // the look-ahead asks this for every car its rays hit.
+    static CarController* Of(const engine::GameObject* object);
 
     void Awake() override;
     void Start() override;
@@ -192,8 +196,11 @@ public:
 
     // Where the car's rays start and its heading and right on the road.
     void RayFrame(engine::Vec3& origin, engine::Vec3& forward, engine::Vec3& right) const;
-    // A ray on the traffic layer that never sees this car itself.
-    bool TrafficRay(engine::Vec3 origin, engine::Vec3 direction, float length, engine::RaycastHit& hit) const;
+    // A ray on the traffic layer that never sees this car itself; with a bundle that holds the
+    // ray, only the bundle's colliders are tested (the same answer, one broadphase query for many
+    // rays).
+    bool TrafficRay(engine::Vec3 origin, engine::Vec3 direction, float length, engine::RaycastHit& hit,
+                    const engine::RayBundle* bundle = nullptr) const;
 
     // The speed fine for a measured excess over the base speed (0: none).
     static int SpeedingFineFor(float excessKmh);
@@ -228,6 +235,11 @@ public:
 
 private:
     void MoveCar();
+    // Whether the lane at x = exitX is clear for a U-turn that starts at `origin` heading `forward`.
+    bool UTurnExitClear(float exitX, engine::Vec3 origin, engine::Vec3 forward) const;
+    // Whether another car is moving into the lane at x = laneX, from `behind` units behind
+    // `from` to `ahead` units ahead of it along `forward`.
+    bool LaneClaimedNear(engine::Vec3 from, engine::Vec3 forward, float laneX, float behind, float ahead) const;
     void SetTurnerLamps(bool left, bool right);
     void UpdateBrakeLights();
     void StartPlannedStop();
@@ -260,6 +272,7 @@ private:
     bool drunkBoundsFixed_ = false;
     bool turnAroundStarted_ = false;
     bool blockedThisFrame_ = false;
+    float laneChangeTargetX_ = 0;  // where the running lane change ends
 
     // Stopping and pursuit.
     engine::Coroutine CarParkingSequence();

@@ -25,20 +25,44 @@ constexpr float kLaneGapAhead = 6;
 constexpr float kLaneGapBehind = 4;
 constexpr float kLaneChangeSeconds = 0.5f;  // an overtaking lane change
 constexpr float kLaneGapSpread = 0.7f;
+// How much further back than the plain gap a lane change looks for faster cars coming up.
+constexpr float kLaneClosingLookBehind = 16;
+// And how much further ahead, for cars coming head-on in the target lane.
+constexpr float kLaneClosingLookAhead = 24;
 
 CarController* DrivingCarOf(const engine::RaycastHit& hit) {
     if (!hit.gameObject || !hit.gameObject->CompareTag(traffic::kCarTag)) return nullptr;
-    return hit.gameObject->GetComponentInParent<CarController>();
+    return CarController::Of(hit.gameObject);
 }
 
 bool DrivingHeadOn(const CarController& self, const CarController& other) {
     return engine::Dot(self.transform()->forward(), other.transform()->forward()) < 0;
 }
 
-// The speed of a car ahead as seen by the car behind: a car that comes head-on counts as standing.
+// The speed of a car ahead as seen by the car behind: a car that comes head-on counts as standing,
+// and so does a parked one, whatever speed it had when it was marked parked.
 float DrivingSpeedAhead(const CarController& self, const CarController& ahead) {
-    return DrivingHeadOn(self, ahead) ? 0.0f : ahead.finalSpeed;
+    return DrivingHeadOn(self, ahead) || ahead.carIsParked ? 0.0f : ahead.finalSpeed;
 }
+
+// The box around a set of rays, for one broadphase query that serves them all.
+class DrivingRayBox {
+public:
+    void Add(Vec3 origin, Vec3 direction, float length) {
+        Vec3 end = origin + direction.Normalized() * length;
+        for (Vec3 p : {origin, end}) {
+            lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};
+            hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y), std::max(hi_.z, p.z)};
+        }
+    }
+    engine::RayBundle Bundle() const {
+        Vec3 pad{0.01f, 0.01f, 0.01f};
+        return engine::RayBundle(lo_ - pad, hi_ + pad, traffic::kTrafficMask);
+    }
+
+private:
+    Vec3 lo_{1e30f, 1e30f, 1e30f}, hi_{-1e30f, -1e30f, -1e30f};
+};
 
 float DrivingLerpAngle(float from, float to, float t) {
     return from + (to - from) * std::clamp(t, 0.0f, 1.0f);
@@ -55,12 +79,15 @@ void CarController::RayFrame(Vec3& origin, Vec3& forward, Vec3& right) const {
     right = {forward.z, 0, -forward.x};
 }
 
-bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine::RaycastHit& hit) const {
+bool CarController::TrafficRay(Vec3 origin, Vec3 direction, float length, engine::RaycastHit& hit,
+                               const engine::RayBundle* bundle) const {
     // A ray that starts on the car's own surface (a side ray of a car as wide as its offsets)
     // would see the car itself: look on past it.
     float travelled = 0;
     for (int i = 0; i < 3; ++i) {
-        if (!engine::Physics::Raycast(origin, direction, length - travelled, traffic::kTrafficMask, hit)) return false;
+        bool found = bundle ? bundle->Raycast(origin, direction, length - travelled, hit)
+                            : engine::Physics::Raycast(origin, direction, length - travelled, traffic::kTrafficMask, hit);
+        if (!found) return false;
         // The car's own colliders are its object's and its children's (a crossroad car stands
         // under its set, so the root is not the car).
         if (!hit.gameObject || !hit.gameObject->transform()->IsChildOf(transform())) {
@@ -128,19 +155,29 @@ void CarController::CheckForCarAhead() {
     // each reaches.
     bool lookForOvertake = !triedToOvertakeACar && !turnersEnabled;
     float longest = carLength + (lookForOvertake ? 5.0f : 4.0f);
+    float emergency = carLength + 2;
+    // The centre ray and the two emergency rays beside it share one broadphase query.
+    DrivingRayBox aheadBox;
+    aheadBox.Add(origin, heading, longest);
+    for (float side : {-kSideRayOffset, kSideRayOffset}) aheadBox.Add(origin + Vec3{side, 0, 0}, heading, emergency);
+    const engine::RayBundle aheadRays = aheadBox.Bundle();
     engine::RaycastHit hit;
     CarController* ahead = nullptr;
     float hitDistance = 0;
-    bool centreHit = TrafficRay(origin, heading, longest, hit);
+    bool centreHit = TrafficRay(origin, heading, longest, hit, &aheadRays);
     if (centreHit) {
         ahead = DrivingCarOf(hit);
         hitDistance = hit.distance;
     }
 
     float aheadSpeed = ahead ? DrivingSpeedAhead(*this, *ahead) : 0;
+    // The look-ahead and the following step ask about the same lanes with nothing moved in
+    // between: the second one takes the first one's answer.
+    constexpr int kNotAsked = 2;
+    int sideFound = kNotAsked;
     if (lookForOvertake && ahead && hitDistance <= carLength + 5) {
         if (aheadSpeed > 0) {
-            int side = CheckLineForOvertaking();
+            int side = sideFound = CheckLineForOvertaking();
             if (side != 0) {
                 turnersEnabled = true;
                 TurnOnOffTurners(side);
@@ -160,14 +197,15 @@ void CarController::CheckForCarAhead() {
         } else {
             int side = 0;
             if (!triedToOvertakeACar) {
-                side = CheckLineForOvertaking();
+                side = sideFound != kNotAsked ? sideFound : CheckLineForOvertaking();
                 if (!speedingDriver) triedToOvertakeACar = true;
             }
             if (side != 0) {
                 ChangeLine(side, 0.5f);
             } else {
                 turnersEnabled = false;
-                SmoothChangeSpeedController(aheadSpeed, 0.5f);
+                // A car pulling over keeps braking: following never speeds it up again.
+                if (!isCarParking || aheadSpeed < destinationSpeed) SmoothChangeSpeedController(aheadSpeed, 0.5f);
             }
         }
         blocked = true;
@@ -177,20 +215,27 @@ void CarController::CheckForCarAhead() {
     auto brakeFor = [&](const engine::RaycastHit& h) {
         if (!h.gameObject) return;
         const std::string& tag = h.gameObject->tag;
+        float speed = -1;
         if (tag == traffic::kCarTag) {
-            CarController* other = h.gameObject->GetComponentInParent<CarController>();
-            SuddenSpeedChange(other ? DrivingSpeedAhead(*this, *other) : 0);
-            blocked = true;
+            CarController* other = CarController::Of(h.gameObject);
+            speed = other ? DrivingSpeedAhead(*this, *other) : 0;
         } else if (tag == traffic::kPoliceCarTag || tag == traffic::kPedestrianTag) {
-            SuddenSpeedChange(0);
-            blocked = true;
+            speed = 0;
+        }
+        if (speed < 0) return;
+        blocked = true;
+        if (!isCarParking) {
+            SuddenSpeedChange(speed);
+        } else if (speed < finalSpeed) {
+            // Pulling over: slow down at once where needed, then go on braking to a stand.
+            SuddenSpeedChange(speed);
+            if (speed > 0) SmoothChangeSpeedController(0, 0.5f);
         }
     };
-    float emergency = carLength + 2;
     if (centreHit && hitDistance <= emergency) brakeFor(hit);
     for (float side : {-kSideRayOffset, kSideRayOffset}) {
         engine::RaycastHit sideHit;
-        if (TrafficRay(origin + Vec3{side, 0, 0}, heading, emergency, sideHit))
+        if (TrafficRay(origin + Vec3{side, 0, 0}, heading, emergency, sideHit, &aheadRays))
             brakeFor(sideHit);
     }
 
@@ -208,6 +253,19 @@ void CarController::CheckForCarAhead() {
         SmoothChangeSpeedController(defaultSpeed, 0.5f);
 }
 
+bool CarController::LaneClaimedNear(Vec3 from, Vec3 forward, float laneX, float behind, float ahead) const {
+    for (const engine::Ref<CarController>& ref : Registry()) {
+        const CarController* other = ref.Get();
+        if (!other || other == this) continue;
+        // A lane change claims its target lane, a U-turn under way the lane it comes out on.
+        bool merging = other->isOvertakingACar || (other->turnAround && other->turnedAround);
+        if (!merging || std::fabs(other->laneChangeTargetX_ - laneX) > traffic::kLaneWidth / 2) continue;
+        float along = engine::Dot(other->transform()->position() - from, forward);
+        if (along > -(behind + other->carLength / 2) && along < ahead) return true;
+    }
+    return false;
+}
+
 int CarController::CheckLineForOvertaking() {
     if (GameManager::chaseStarting || isCarParking) return 0;  // a car pulling over keeps to its way
     if (chaseMode && !chaseModeViolator()) return 0;
@@ -217,12 +275,15 @@ int CarController::CheckLineForOvertaking() {
 
     // The side is free when no ray hits, or the first ray that hits something hits no car.
     auto sideFree = [&](std::initializer_list<std::pair<Vec3, float>> rays) {
+        DrivingRayBox box;
+        for (auto& [direction, length] : rays) box.Add(origin, direction, length);
+        const engine::RayBundle bundle = box.Bundle();
         for (auto& [direction, length] : rays) {
             engine::RaycastHit hit;
-            if (!TrafficRay(origin, direction.Normalized(), length, hit)) continue;
+            if (!TrafficRay(origin, direction.Normalized(), length, hit, &bundle)) continue;
             if (!(hit.gameObject && hit.gameObject->CompareTag(traffic::kCarTag))) return true;
             // A car meeting this one head-on in its own lane does not block the way out of it.
-            CarController* other = hit.gameObject->GetComponentInParent<CarController>();
+            CarController* other = CarController::Of(hit.gameObject);
             bool headOnInLane = other && engine::Dot(other->transform()->forward(), f) < 0 &&
                                 std::fabs(other->transform()->position().x - t->position().x) < 1.5f;
             if (!headOnInLane) return false;
@@ -239,26 +300,55 @@ int CarController::CheckLineForOvertaking() {
     // along its middle and near both its sides.
     Vec3 laneOrigin = origin;
     if (drunkBoundsFixed_) laneOrigin.x = drunkDefaultPosition;
+    // Behind, the gap must also outlast what a faster car there closes while this one moves
+    // across: the car behind brakes only once it sees this one in its lane.
     auto laneGapFree = [&](float side, float ahead) {
         engine::RaycastHit hit;
+        float rearGap = carLength / 2 + kLaneGapBehind;
+        // These rays reach far along a lane full of cars: each asks the broadphase itself (one
+        // box around all six would hold too many cars for every ray to test).
         for (float offset : {0.0f, -kLaneGapSpread, kLaneGapSpread}) {
             Vec3 beside = laneOrigin + r * (side * traffic::kLaneWidth + offset);
             auto carOn = [&](Vec3 direction, float length) {
                 return TrafficRay(beside, direction, length, hit) && hit.gameObject &&
                        hit.gameObject->CompareTag(traffic::kCarTag);
             };
-            if (carOn(f, ahead) || carOn(-f, carLength / 2 + kLaneGapBehind)) return false;
+            if (carOn(f, ahead + kLaneClosingLookAhead)) {
+                // Near cars block; further up, one coming head-on or much slower blocks when this
+                // car would close the gap before it is across.
+                if (hit.distance < ahead) return false;
+                CarController* there = CarController::Of(hit.gameObject);
+                float closing = finalSpeed - (there && !there->carIsParked
+                                                  ? engine::Dot(there->transform()->forward(), f) * there->finalSpeed
+                                                  : 0.0f);
+                if (hit.distance < carLength / 2 + kLaneGapAhead + closing * kLaneChangeSeconds * 2) return false;
+            }
+            if (carOn(-f, rearGap + kLaneClosingLookBehind)) {
+                CarController* behind = CarController::Of(hit.gameObject);
+                float gaining = behind && !behind->carIsParked
+                                    ? engine::Dot(behind->transform()->forward(), f) * behind->finalSpeed - finalSpeed
+                                    : 0.0f;
+                if (hit.distance < rearGap + std::max(gaining, 0.0f) * kLaneChangeSeconds) return false;
+            }
         }
         return true;
     };
+    // Two cars may pick the same lane at once from either side of it: a car already moving into
+    // the target lane near this one takes it first.
+    auto noOneMergingInto = [&](float side, float ahead) {
+        float targetX = laneOrigin.x + r.x * side * traffic::kLaneWidth;
+        return !LaneClaimedNear(t->position(), f, targetX, carLength / 2 + kLaneGapBehind, ahead);
+    };
     float aheadInLane = carLength / 2 + kLaneGapAhead + finalSpeed * kLaneChangeSeconds;
     bool intoOncoming = lineNumber <= GameManager::minLineNumber;
+    float aheadLeft = intoOncoming ? kOncomingLookAhead : aheadInLane;
     if (leftConsidered &&
         sideFree({{f * -0.5f - r, 6}, {f * 0.5f - r, 6}, {f * 2 - r, 9}, {f * -2 - r, 9}, {-r, 6}}) &&
-        laneGapFree(-1, intoOncoming ? kOncomingLookAhead : aheadInLane))
+        laneGapFree(-1, aheadLeft) && noOneMergingInto(-1, aheadLeft))
         return -1;
     if (lineNumber < GameManager::maxLineNumber &&
-        sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}) && laneGapFree(1, aheadInLane))
+        sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}) &&
+        laneGapFree(1, aheadInLane) && noOneMergingInto(1, aheadInLane))
         return 1;
     return 0;
 }
@@ -335,6 +425,7 @@ engine::Coroutine CarController::ChangeLineSequence(int moveOffset, float timeTo
     // A weaving driver changes from the middle of its sway, so it ends in the middle of a lane.
     float fromX = drunkBoundsFixed_ ? drunkDefaultPosition : startX;
     float targetX = fromX + t->right().x * static_cast<float>(moveOffset) * traffic::kLaneWidth;
+    laneChangeTargetX_ = targetX;
     float h0 = t->localEulerAngles().y;
     float h1 = h0 + static_cast<float>(moveOffset) * kChangeLineTurn;
     if (speedingDriver && lineNumber == 1 && moveOffset < 0) AddViolation(kOncomingOvertakeFine, false);

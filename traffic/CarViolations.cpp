@@ -1,6 +1,7 @@
 // The traffic car's driver behaviours and what they record: the visible and hidden violation
 // lists with the signs above the car, radar and camera reports, drunk weaving, U-turns, the
 // planned stops at the roadside, and the reactions to what the car drives into.
+#include <algorithm>
 #include <cmath>
 
 #include "data/DataManager.h"
@@ -37,6 +38,11 @@ constexpr float kUTurnDegreesPerSecond = 257.14285f;
 constexpr float kRightOfCar = 5;
 constexpr float kUTurnExitBehind = 8;
 constexpr float kUTurnExitAhead = 16;
+constexpr float kUTurnExitSpread = 0.7f;
+constexpr float kUTurnExitLookFar = 40;
+constexpr float kUTurnExitMargin = 8;
+// The half circle (0.7 s) and a moment to get going the other way.
+constexpr float kUTurnClearSeconds = 1.2f;
 constexpr float kShakeStepSeconds = 0.065f;
 constexpr int kShakeSteps = 10;  // five times up and down
 constexpr float kShakeLift = 0.3f;
@@ -186,6 +192,41 @@ void CarController::MeetStopLine(engine::GameObject* line) {
         redLightViolator = true;
 }
 
+bool CarController::UTurnExitClear(float exitX, Vec3 origin, Vec3 forward) const {
+    Vec3 exit{exitX, origin.y, origin.z};
+    // A car moving into that lane anywhere near waits the U-turn out: its speed there is unknown.
+    if (LaneClaimedNear(exit, forward, exitX, kUTurnExitBehind + kUTurnExitLookFar, kUTurnExitAhead + kUTurnExitLookFar))
+        return false;
+    // Further along that lane either way, a car driving towards the exit must not reach it
+    // before this car is round and away: one from ahead comes up behind it, one from behind (an
+    // overtaker on that lane) meets it head-on.
+    auto farClear = [&](Vec3 start, Vec3 direction, float near, float ownShare) {
+        engine::RaycastHit hit;
+        if (!TrafficRay(start, direction, kUTurnExitLookFar, hit) || !hit.gameObject ||
+            !hit.gameObject->CompareTag(traffic::kCarTag))
+            return true;
+        const CarController* coming = CarController::Of(hit.gameObject);
+        float towards = coming && !coming->carIsParked
+                            ? -engine::Dot(coming->transform()->forward(), direction) * coming->finalSpeed
+                            : 0.0f;
+        return near + hit.distance >= kUTurnExitMargin + std::max(towards, 0.0f) * kUTurnClearSeconds + ownShare;
+    };
+    // The lane is looked along its middle and near both its sides, so that a weaving car there
+    // is not missed.
+    for (float offset : {0.0f, -kUTurnExitSpread, kUTurnExitSpread}) {
+        Vec3 beside = exit + Vec3{offset, 0, 0};
+        // The near stretch is looked along from both its ends: a ray that starts inside a car
+        // does not see it.
+        Vec3 start = beside - forward * kUTurnExitBehind, end = beside + forward * kUTurnExitAhead;
+        if (ViolationHitsCar(*this, start, forward, kUTurnExitBehind + kUTurnExitAhead) ||
+            ViolationHitsCar(*this, end, -forward, kUTurnExitBehind + kUTurnExitAhead))
+            return false;
+        if (!farClear(end, forward, kUTurnExitAhead, 0)) return false;
+        if (!farClear(start, -forward, kUTurnExitBehind, finalSpeed * kUTurnClearSeconds)) return false;
+    }
+    return true;
+}
+
 void CarController::TurnAround(engine::GameObject* turnAroundZoneBlock) {
     turnAroundStarted_ = true;
     StartCoroutine(TurnAroundSequence(turnAroundZoneBlock));
@@ -199,14 +240,21 @@ engine::Coroutine CarController::TurnAroundSequence(engine::Ref<engine::GameObje
         Vec3 origin, f, r;
         RayFrame(origin, f, r);
         bool oncoming = ViolationHitsCar(*this, origin, f - r, 6) || ViolationHitsCar(*this, origin, f * 2 - r, 8);
-        // The car comes out on the other lane about where it turns: that stretch must be clear too.
+        // The car comes out on the other lane about where it turns: that stretch must be clear
+        // too, of cars in it and of cars moving into it.
         if (!oncoming && zone)
             if (engine::Transform* opposite = zone->transform()->Find("Opposite Lane")) {
-                Vec3 exit{opposite->position().x, origin.y, origin.z};
-                oncoming = ViolationHitsCar(*this, exit - f * kUTurnExitBehind, f, kUTurnExitBehind + kUTurnExitAhead);
+                float exitX = opposite->position().x;
+                oncoming = !UTurnExitClear(exitX, origin, f);
             }
         if (oncoming) {
-            t->set_position(t->position() + f * (finalSpeed * engine::Time::deltaTime));
+            // Rolling on while it waits, the car still never drives into what stands ahead of it.
+            engine::RaycastHit ahead;
+            bool blockedAhead = TrafficRay(origin, f, carLength + 2, ahead) && ahead.gameObject &&
+                                (ahead.gameObject->CompareTag(traffic::kCarTag) ||
+                                 ahead.gameObject->CompareTag(traffic::kPoliceCarTag) ||
+                                 ahead.gameObject->CompareTag(traffic::kPedestrianTag));
+            if (!blockedAhead) t->set_position(t->position() + f * (finalSpeed * engine::Time::deltaTime));
         } else if (GameManager::trafficLightIsGreen) {
             break;
         }
@@ -216,11 +264,13 @@ engine::Coroutine CarController::TurnAroundSequence(engine::Ref<engine::GameObje
     turnedAround = true;
     float y0 = t->localEulerAngles().y;
     Vec3 centre = t->position();
+    laneChangeTargetX_ = centre.x;
     if (zone) {
         Vec3 block = zone->transform()->position();
         engine::Transform* opposite = zone->transform()->Find("Opposite Lane");
         Vec3 other = opposite ? opposite->position() : block;
         centre = (block + other) * 0.5f;
+        if (opposite) laneChangeTargetX_ = other.x;
     }
     float radius = std::fabs(t->position().x - centre.x);
     float z0 = t->position().z;
@@ -336,6 +386,9 @@ engine::Coroutine CarController::CigaretteSequence() {
 }
 
 void CarController::ShakeCar() {
+    // The shake lifts the car out of a flat hole's trigger and back in: the shake already under
+    // way is the only one, or the lifts would add up until rays pass under the car.
+    if (shaking_) return;
     StartCoroutine(ShakeSequence());
 }
 

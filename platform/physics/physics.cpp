@@ -1,6 +1,8 @@
 // Ray casts and settings of the physics world.
 #include "platform/physics/physics.h"
 
+#include <algorithm>
+
 #include "platform/physics/physics_world.h"
 #include "platform/reflection.h"
 
@@ -8,6 +10,31 @@ namespace engine {
 
 Vec3 Physics::gravity{0, -9.81f, 0};
 bool Physics::queriesHitTriggers = true;
+
+namespace {
+
+Vec3 BundleLow(Vec3 a, Vec3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vec3 BundleHigh(Vec3 a, Vec3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+}  // namespace
+
+RayBundle::RayBundle(Vec3 lo, Vec3 hi, int layerMask)
+    : lo_(BundleLow(lo, hi)), hi_(BundleHigh(lo, hi)), layerMask_(layerMask) {
+    PhysicsWorld::Instance().Candidates(lo_, hi_, layerMask_, candidates_);
+}
+
+bool RayBundle::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const {
+    Vec3 end = origin + direction.Normalized() * std::min(maxDistance, Physics::kMaxRayLength);
+    auto inside = [&](Vec3 p) {
+        return p.x >= lo_.x && p.y >= lo_.y && p.z >= lo_.z && p.x <= hi_.x && p.y <= hi_.y && p.z <= hi_.z;
+    };
+    if (!inside(origin) || !inside(end)) return Physics::Raycast(origin, direction, maxDistance, layerMask_, hit);
+    return PhysicsWorld::Instance().RaycastAmong(candidates_, origin, direction, maxDistance, layerMask_, hit);
+}
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& hit) {
     return PhysicsWorld::Instance().Raycast(origin, direction, maxDistance, layerMask, hit);

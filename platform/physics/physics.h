@@ -29,6 +29,22 @@ struct RaycastHit {
     float distance = 0;
 };
 
+// Several short rays in one neighbourhood (a car looking ahead along three parallel lines):
+// the broadphase is asked once for the colliders on `layerMask` whose boxes touch the box from
+// `lo` to `hi`, and each ray then tests only those. The answers are those of Physics::Raycast;
+// a ray that leaves the box is cast as usual. Use it at once: it knows nothing of colliders
+// moved, added or removed after it was made.
+class RayBundle {
+public:
+    RayBundle(Vec3 lo, Vec3 hi, int layerMask);
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const;
+
+private:
+    Vec3 lo_, hi_;
+    int layerMask_;
+    std::vector<const void*> candidates_;  // the physics world's entries
+};
+
 class Physics {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();

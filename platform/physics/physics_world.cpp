@@ -125,6 +125,9 @@ PhysicsWorld::PhysicsWorld()
     filter_.world = this;
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     broadphase_.m_dupdates = 5;  // keep the tree of moving boxes tidy for ray casts
+    // Moving boxes get room ahead in the tree, so that a car is not re-inserted every frame;
+    // ray casts and contacts still test the exact boxes.
+    broadphase_.m_prediction = 0.5f;
     world_.setForceUpdateAllAabbs(false);
     ResetLayerMatrix();
 }
@@ -519,6 +522,43 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
     float length = 0;
     if (!Trace(origin, direction, maxDistance, length, collector) || !collector.nearest.body) return false;
     hit = MakeHit(collector.nearest, origin, direction, length);
+    return true;
+}
+
+namespace {
+
+// Collects the broadphase leaves a box touches.
+struct LeafCollector : btDbvt::ICollide {
+    int layerMask;
+    std::vector<const void*>* out;
+    void Process(const btDbvtNode* leaf) override {
+        auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        if (proxy->m_collisionFilterGroup & layerMask) out->push_back(proxy);
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Candidates(Vec3 lo, Vec3 hi, int layerMask, std::vector<const void*>& out) {
+    out.clear();
+    if (colliders_.empty()) return;
+    SyncIfStale();
+    LeafCollector collector;
+    collector.layerMask = layerMask;
+    collector.out = &out;
+    btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    for (btDbvt& set : broadphase_.m_sets) set.collideTVNoStackAlloc(set.m_root, volume, stack_, collector);
+}
+
+bool PhysicsWorld::RaycastAmong(const std::vector<const void*>& candidates, Vec3 origin, Vec3 direction,
+                                float maxDistance, int layerMask, RaycastHit& hit) {
+    Vec3 dir = direction.Normalized();
+    float length = std::min(maxDistance, Physics::kMaxRayLength);
+    if (!(length > 0) || dir.SqrLength() == 0) return false;
+    RayCollector collector(ToBt(origin), ToBt(origin + dir * length), layerMask, Physics::queriesHitTriggers, false);
+    for (const void* proxy : candidates) collector.Test(static_cast<const btBroadphaseProxy*>(proxy));
+    if (!collector.nearest.body) return false;
+    hit = MakeHit(collector.nearest, origin, dir, length);
     return true;
 }
 

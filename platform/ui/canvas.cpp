@@ -26,16 +26,24 @@ void Canvas::Awake() {
     EventSystem::Install();
 }
 
-bool Canvas::isRootCanvas() const {
+void Canvas::LookUpRoot() const {
+    if (rootLookedUpAt_ == HierarchyGeneration()) return;
     const Transform* p = transform()->parent();
-    return !p || !p->gameObject()->GetComponentInParent<Canvas>();
+    isRoot_ = !p || !p->gameObject()->GetComponentInParent<Canvas>();
+    root_ = this;
+    for (const Transform* t = p; t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root_ = c;
+    rootLookedUpAt_ = HierarchyGeneration();
+}
+
+bool Canvas::isRootCanvas() const {
+    LookUpRoot();
+    return isRoot_;
 }
 
 Canvas* Canvas::rootCanvas() const {
-    const Canvas* root = this;
-    for (const Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
-    return const_cast<Canvas*>(root);
+    LookUpRoot();
+    return const_cast<Canvas*>(root_);
 }
 
 bool Canvas::isScreenSpace() const {

@@ -47,6 +47,13 @@ public:
     };
     static void SetCameraProjection(CameraProjection projection);
     static const CameraProjection& cameraProjection();
+
+private:
+    // The root canvas as looked up at a hierarchy generation (the layout asks many times a frame).
+    void LookUpRoot() const;
+    mutable uint64_t rootLookedUpAt_ = 0;
+    mutable const Canvas* root_ = nullptr;
+    mutable bool isRoot_ = true;
 };
 
 }  // namespace engine

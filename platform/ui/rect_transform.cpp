@@ -44,7 +44,10 @@ Canvas* RectTransform::rootCanvas() const {
 
 Vec2 RectTransform::AnchorReference() const {
     const RectTransform* p = parentRect();
-    Rect pr = p ? p->rect() : Rect{};
+    return ReferenceIn(p ? p->rect() : Rect{});
+}
+
+Vec2 RectTransform::ReferenceIn(const Rect& pr) const {
     Vec2 lo{pr.x + pr.width * anchorMin.x, pr.y + pr.height * anchorMin.y};
     Vec2 hi{pr.x + pr.width * anchorMax.x, pr.y + pr.height * anchorMax.y};
     return {lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
@@ -58,7 +61,17 @@ void RectTransform::Sync() {
         return;
     }
     if (!parentRect()) return;  // the top of a tree outside any canvas: its Transform places it
-    Vec2 ref = AnchorReference();
+    PlaceAt(AnchorReference());
+}
+
+void RectTransform::SyncIn(const RectTransform& parent, Vec2 parentSize) {
+    // Below its parent's rectangle an element is never a root canvas.
+    if (!transform()) return;
+    PlaceAt(ReferenceIn({-parent.pivot.x * parentSize.x, -parent.pivot.y * parentSize.y, parentSize.x, parentSize.y}));
+}
+
+void RectTransform::PlaceAt(Vec2 ref) {
+    Transform* t = transform();
     Vec2 local{t->localPosition.x, t->localPosition.y};
     if (anchoredPosition == lastAnchored_ && !(local == lastLocal_)) anchoredPosition = local - ref;
     t->localPosition.x = ref.x + anchoredPosition.x;

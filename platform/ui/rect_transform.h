@@ -48,11 +48,21 @@ public:
 
     // Writes the pivot's place into the Transform (taking over a local position set by code).
     void Sync();
+    // The same for an element whose parent rectangle and its size are known (a layout pass
+    // walking down a tree), without measuring the ancestors again.
+    void SyncIn(const RectTransform& parent, Vec2 parentSize);
+    // The element's size inside a parent of that size (an element below a canvas).
+    Vec2 SizeIn(Vec2 parentSize) const {
+        return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+                parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    }
     // Syncs this element and every rectangle above it, top first.
     void SyncChain() const;
 
 private:
     Vec2 AnchorReference() const;
+    Vec2 ReferenceIn(const Rect& parentRect) const;
+    void PlaceAt(Vec2 reference);
     Vec2 lastLocal_{};
     Vec2 lastAnchored_{};
 };

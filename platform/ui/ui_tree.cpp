@@ -21,12 +21,35 @@ T* Enabled(const GameObject* o) {
     return nullptr;
 }
 
+// Lays out what lies below an element that is placed already: each child measures itself in
+// the size handed down instead of measuring every ancestor again (a deep tree is then laid out
+// in one walk, not in a walk per element).
+void LayoutChildren(Transform* t, const RectTransform* parent, Vec2 parentSize) {
+    for (size_t i = 0; i < t->children().size(); ++i) {
+        Transform* child = t->children()[i];
+        GameObject* o = child->gameObject();
+        if (!o->activeSelf()) continue;  // the parent is active: the child's own flag decides
+        RectTransform* rt = RectOf(o);
+        Vec2 size{};
+        if (rt && parent) {
+            rt->SyncIn(*parent, parentSize);
+            size = rt->SizeIn(parentSize);
+        } else if (rt) {
+            rt->Sync();
+            size = rt->size();
+        }
+        if (auto* group = Enabled<LayoutGroup>(o)) group->SetLayout();
+        LayoutChildren(child, rt, size);
+    }
+}
+
 void LayoutSubtree(Transform* t) {
     GameObject* o = t->gameObject();
     if (!o->activeInHierarchy()) return;
-    if (auto* rt = RectOf(o)) rt->Sync();
+    RectTransform* rt = RectOf(o);
+    if (rt) rt->Sync();
     if (auto* group = Enabled<LayoutGroup>(o)) group->SetLayout();
-    for (size_t i = 0; i < t->children().size(); ++i) LayoutSubtree(t->children()[i]);
+    LayoutChildren(t, rt, rt ? rt->size() : Vec2{});
 }
 
 struct WalkState {

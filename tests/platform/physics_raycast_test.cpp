@@ -1,6 +1,8 @@
 // Ray casts: the nearest collider on the mask within the length, and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "physics_fixture.h"
 #include "platform/console.h"
 
@@ -80,6 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_P(RaycastCases, ABundleAroundTheRayAnswersTheSame) {
+    // A bundle whose box holds the ray tests only the box's colliders; one whose box the ray
+    // leaves casts it as usual: either way the answer is the plain ray's.
+    const RayCase& c = GetParam();
+    Vec3 end = c.origin + c.direction.Normalized() * std::min(c.length, 30.0f);
+    for (float pad : {0.01f, -0.5f}) {
+        Vec3 lo{std::min(c.origin.x, end.x), std::min(c.origin.y, end.y), std::min(c.origin.z, end.z)};
+        Vec3 hi{std::max(c.origin.x, end.x), std::max(c.origin.y, end.y), std::max(c.origin.z, end.z)};
+        engine::RayBundle bundle(lo - Vec3{pad, pad, pad}, hi + Vec3{pad, pad, pad}, c.mask);
+        RaycastHit plain, bundled;
+        bool found = Physics::Raycast(c.origin, c.direction, c.length, c.mask, plain);
+        ASSERT_EQ(bundle.Raycast(c.origin, c.direction, c.length, bundled), found) << "pad " << pad;
+        if (!found) continue;
+        EXPECT_EQ(bundled.collider, plain.collider);
+        EXPECT_NEAR(bundled.distance, plain.distance, 1e-5f);
+        EXPECT_NEAR(Distance(bundled.normal, plain.normal), 0, 1e-5f);
+    }
+}
 
 TEST_F(RaycastTest, HitNamesTheColliderAndTheFaceNormal) {
     RaycastHit hit;

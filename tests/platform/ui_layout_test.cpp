@@ -146,6 +146,41 @@ TEST_F(UiLayout, NestedRectanglesComposeAndFollowTheParentsScale) {
     EXPECT_NEAR(corners[2].y, 1480, 0.01);  // top-right
 }
 
+TEST_F(UiLayout, ALayoutPassPlacesEveryElementWhereItsChainOfRectanglesDoes) {
+    // The pass hands each element its parent's size; reading the rectangles up the chain again
+    // must find nothing to move.
+    Canvas* canvas = MakeCanvas();
+    RectTransform* window = MakeRect("Window", canvas, {0, 0}, {1, 1}, {0.2f, 0.7f}, {-100, -300}, {10, 20});
+    RectTransform* panel = MakeRect("Panel", window, {0.1f, 0.2f}, {0.9f, 0.6f}, {0, 1}, {-20, 40}, {5, -7});
+    RectTransform* badge = MakeRect("Badge", panel, {1, 0}, {1, 0}, {0.5f, 0.5f}, {60, 30}, {-30, 15});
+    GameObject* plain = CreateGameObject("Plain");  // an object without a rectangle in between
+    plain->transform()->SetParent(panel->transform(), false);
+    RectTransform* loose = MakeRect("Loose", plain->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {3, 4});
+    UiTree::UpdateLayout();
+    for (RectTransform* rt : {window, panel, badge, loose}) {
+        Vec3 placed = rt->transform()->localPosition;
+        rt->SyncChain();
+        EXPECT_NEAR(Distance(rt->transform()->localPosition, placed), 0, 1e-3f) << rt->gameObject()->name;
+    }
+}
+
+TEST_F(UiLayout, ACanvasIsARootUntilItHangsBelowAnotherOne) {
+    Canvas* outer = MakeCanvas("Outer");
+    Canvas* inner = MakeCanvas("Inner");
+    EXPECT_TRUE(inner->isRootCanvas());
+    EXPECT_EQ(inner->rootCanvas(), inner);
+    inner->transform()->SetParent(outer->transform(), false);
+    EXPECT_FALSE(inner->isRootCanvas());
+    EXPECT_EQ(inner->rootCanvas(), outer);
+    GameObject* holder = CreateGameObject("Holder");
+    holder->transform()->SetParent(outer->transform(), false);
+    inner->transform()->SetParent(holder->transform(), false);
+    EXPECT_EQ(inner->rootCanvas(), outer) << "through an object without a canvas";
+    World::Current().DestroyImmediate(outer);
+    EXPECT_TRUE(inner->isRootCanvas()) << "its outer canvas is gone";
+    EXPECT_EQ(inner->rootCanvas(), inner);
+}
+
 TEST_F(UiLayout, LocalPositionSetByCodeIsTakenOverAndSurvivesAResize) {
     Canvas* canvas = MakeCanvas();
     RectTransform* marker = MakeRect("Marker", canvas, {0, 1}, {0, 1}, {0.5f, 0.5f}, {20, 20}, {100, -100});

@@ -257,5 +257,79 @@ TEST_F(CarTest, PlannedStopsRecordTheirFinesWithoutACanOrAPavementPoint) {
     EXPECT_GT(smoker->finalSpeed, 0) << "it drives on";
 }
 
+TEST_F(CarTest, ACarPullingOverWhileFollowingStopsAndTheNextOneStopsBehindIt) {
+    // The middle car pulls over to throw a cigarette while it follows the first: its braking
+    // holds, and the car behind it does not take the parked car for a moving one.
+    QuietRoad(json::array({Lane(true, 1)}));
+    CarController* first = PlaceCar(kSedan, 1, 2, 8);
+    CarController* smoker = PlaceCar(kSedan, 1, 2, 0);
+    CarController* last = PlaceCar(kSedan, 1, 2, -8);
+    Run(0.05f);
+    for (CarController* car : {first, smoker, last}) {
+        car->triedToOvertakeACar = true;
+        Cruise(car, 10);
+    }
+    Run(3);
+    smoker->trashCanInvader = true;
+    smoker->distanceToStop = 1;
+    float minGap = 1e9f;
+    bool parked = false;
+    for (int i = 0; i < 2 * 60; ++i) {
+        Run(1.0f / 60);
+        minGap = std::min(minGap, smoker->transform()->position().z - last->transform()->position().z);
+        parked |= smoker->carIsParked;
+    }
+    EXPECT_TRUE(parked);
+    EXPECT_EQ(smoker->finalSpeed, 0) << "a parked car stands";
+    EXPECT_EQ(last->finalSpeed, 0);
+    EXPECT_GT(minGap, (smoker->carLength + last->carLength) / 2);
+}
+
+TEST_F(CarTest, TwoCarsNeverMoveIntoTheSameLaneFromEitherSide) {
+    QuietRoad(json::array({Lane(true, 1), Lane(true, 2), Lane(true, 3)}));
+    CarController* left = PlaceCar(kSedan, 1, 2, 0);
+    CarController* right = PlaceCar(kSedan, 3, 10, 2);
+    Run(0.05f);
+    Cruise(left, 0);
+    Cruise(right, 0);
+    EXPECT_EQ(right->CheckLineForOvertaking(), -1) << "the middle lane is free";
+    left->ChangeLine(1, 0.5f);
+    Run(1.0f / 60);
+    EXPECT_EQ(right->CheckLineForOvertaking(), 0) << "the car on the left is moving into it";
+    Run(1);
+    EXPECT_EQ(left->lineNumber, 2);
+}
+
+TEST_F(CarTest, ALaneChangeLeavesRoomForAFasterCarComingUpBehind) {
+    struct Case {
+        float speedBehind;
+        int expected;
+    };
+    for (Case c : {Case{0, -1}, Case{5, -1}, Case{25, 0}}) {
+        QuietRoad(json::array({Lane(true, 1), Lane(true, 2)}));
+        CarController* car = PlaceCar(kSedan, 2, 6, 0);
+        CarController* behind = PlaceCar(kSedan, 1, 2, -14);
+        Run(0.05f);
+        Cruise(car, 0);
+        Cruise(behind, c.speedBehind);
+        EXPECT_EQ(car->CheckLineForOvertaking(), c.expected) << "car behind at " << c.speedBehind << " u/s";
+    }
+}
+
+TEST_F(CarTest, ARoadHoleShakesACarOnceAtATime) {
+    // The shake lifts the car out of the hole's trigger and back in; were every entry to start
+    // another shake, the lifts would add up until the look-ahead rays passed under the car.
+    QuietRoad(json::array({Lane(true, 1)}));
+    CarController* car = PlaceCar(kSedan, 1, 2, 0);
+    Run(0.05f);
+    float highest = 0;
+    for (int i = 0; i < 3; ++i) car->ShakeCar();
+    for (int i = 0; i < 60; ++i) {
+        Run(1.0f / 60);
+        highest = std::max(highest, car->transform()->position().y);
+    }
+    EXPECT_LE(highest, 0.3f + 1e-3f);
+}
+
 }  // namespace
 }  // namespace traffictest

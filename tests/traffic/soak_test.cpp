@@ -26,6 +26,22 @@ protected:
         return Distance(car.transform()->position(), car.defaulCarSpawner->transform()->position()) < 20;
     }
     static SoakResult RunSoak(const std::string& road);
+    // Both checks read one run per road.
+    static const SoakResult& SoakOf(const std::string& road) {
+        static std::map<std::string, SoakResult> done;
+        auto it = done.find(road);
+        if (it == done.end()) it = done.emplace(road, RunSoak(road)).first;
+        return it->second;
+    }
+    // A car as the overlap message shows it.
+    static std::string Described(const CarController& car) {
+        Vec3 p = car.transform()->position();
+        std::string driver = car.drunkDriver ? "drunk " : "";
+        driver += car.speedingDriver ? "speeding" : car.lineDriver ? "line" : "regular";
+        return car.gameObject()->name + " (" + driver + ", " + car.StateName() + ", lane " +
+               std::to_string(car.lineNumber) + ", x " + std::to_string(p.x) + " z " + std::to_string(p.z) + ", " +
+               std::to_string(car.finalSpeed) + " u/s)";
+    }
 };
 
 SoakResult RoadSoak::RunSoak(const std::string& road) {
@@ -59,8 +75,7 @@ SoakResult RoadSoak::RunSoak(const std::string& road) {
                 {
                     ++overlaps;
                     if (firstOverlap.empty())
-                        firstOverlap = a->gameObject()->name + " and " + b->gameObject()->name + " at z " +
-                                       std::to_string(pa.z) + "/" + std::to_string(pb.z) + ", t " + std::to_string(Time::time);
+                        firstOverlap = Described(*a) + " and " + Described(*b) + " at t " + std::to_string(Time::time);
                 }
             }
     }
@@ -81,18 +96,18 @@ SoakResult RoadSoak::RunSoak(const std::string& road) {
 
 TEST_P(RoadSoak, TenMinutesKeepTheCarsBoundedAndRemoveThemAtTheEnds) {
     ASSERT_TRUE(SceneFiles::Exists(GetParam()));
-    SoakResult r = RunSoak(GetParam());
+    const SoakResult& r = SoakOf(GetParam());
     EXPECT_LE(r.most, 90u) << "the number of cars stays bounded";
     EXPECT_GT(r.seen, 100) << "traffic keeps coming";
     EXPECT_EQ(r.lingering, 0) << r.lingeringCars;
 }
 
-// Known fault, not yet mended: a drunk driver that changes lanes while weaving, and a U-turn
-// that ends just ahead of a car, still leave a pair of cars overlapping for a moment on the town
-// street and the ring road (the first pair is printed); the other roads keep clear. Enable once
-// the driving closes them.
-TEST_P(RoadSoak, DISABLED_NoTwoCarsOfALaneOverlap) {
-    SoakResult r = RunSoak(GetParam());
+// Cars pulling over, weaving, merging into one lane from both sides, overtaking through the
+// oncoming lane and U-turning all keep clear of each other (the first pair that did not is
+// printed).
+TEST_P(RoadSoak, NoTwoCarsOfALaneOverlap) {
+    ASSERT_TRUE(SceneFiles::Exists(GetParam()));
+    const SoakResult& r = SoakOf(GetParam());
     EXPECT_EQ(r.overlaps, 0) << r.firstOverlap;
 }
 
