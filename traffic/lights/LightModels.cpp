@@ -94,6 +94,8 @@ engine::GameObject* CreateStopLine(const std::string& name, TrafficLightControll
                                    float width, float yaw, engine::Transform* parent) {
     engine::GameObject* line = LightPiece(name, position + engine::Vec3{0, 1, 0}, yaw, parent);
     line->tag = kTrafficLightTag;
+    // Taps go through it to the road and what lies on it.
+    line->layer = engine::Layers::IgnoreRaycast;
     auto* box = line->AddComponent<engine::BoxCollider>();
     box->isTrigger = true;
     box->size = {width, 2, 1};
