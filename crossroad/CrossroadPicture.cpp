@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "crossroad/CrossroadLayout.h"
 #include "platform/log.h"
@@ -11,6 +10,7 @@
 #include "platform/reflection.h"
 #include "platform/render/pixel_canvas.h"
 #include "platform/render/textures.h"
+#include "platform/scene_file.h"
 
 namespace {
 
@@ -19,16 +19,6 @@ constexpr float kPictureTop = 6, kPictureBottom = 176;  // the area above the ca
 
 Rgb CrossroadPictureHex(unsigned hex) {
     return engine::PixelCanvas::Hex(hex);
-}
-
-const engine::json* CrossroadPictureLayoutOf(const engine::json& scene) {
-    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) return nullptr;
-    for (const auto& object : scene["objects"]) {
-        if (!object.is_object() || !object.contains("components") || !object["components"].is_array()) continue;
-        for (const auto& c : object["components"])
-            if (c.is_object() && c.value("type", "") == "CrossroadLayout" && c.contains("fields")) return &c["fields"];
-    }
-    return nullptr;
 }
 
 // World (x, z) to picture pixels.
@@ -127,19 +117,8 @@ std::vector<std::uint8_t> CrossroadPicture::Paint(const engine::json& fields) {
 }
 
 bool CrossroadPicture::Declare(const std::string& sceneName) {
-    const std::string path = engine::Paths::Content() + "/scenes/" + sceneName + ".json";
-    std::ifstream in(path);
-    if (!in) return false;
-    engine::json scene;
-    try {
-        scene = engine::json::parse(in);
-    } catch (const std::exception& e) {
-        engine::Log::Warning("CrossroadPicture: " + path + ": " + e.what());
-        return false;
-    }
-    const engine::json* layout = CrossroadPictureLayoutOf(scene);
-    if (!layout || !layout->contains("streets")) return false;
-    const engine::json fields = *layout;
+    const engine::json fields = engine::SceneFiles::ComponentFields(sceneName, "CrossroadLayout");
+    if (!fields.is_object() || !fields.contains("streets")) return false;
     engine::Textures::SetPainted("Roads/" + sceneName, kWidth, kHeight, [fields] {
         try {
             return Paint(fields);

@@ -377,6 +377,24 @@ json SceneFiles::Read(const std::string& path) {
     }
 }
 
+json SceneFiles::ComponentFields(const std::string& sceneName, const std::string& type) {
+    if (!Exists(sceneName)) return nullptr;
+    json file;
+    try {
+        file = Read(PathOf(sceneName));
+    } catch (const SceneFileError& e) {
+        Log::Warning(std::string("SceneFiles: ") + e.what());
+        return nullptr;
+    }
+    if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array()) return nullptr;
+    for (const auto& object : file["objects"]) {
+        if (!object.is_object() || !object.contains("components") || !object["components"].is_array()) continue;
+        for (const auto& c : object["components"])
+            if (c.is_object() && c.value("type", "") == type && c.contains("fields")) return c["fields"];
+    }
+    return nullptr;
+}
+
 void SceneFiles::Build(const json& file, Scene* scene, const std::string& fileName,
                        const std::function<void()>& beforeActivate) {
     World& w = World::Current();

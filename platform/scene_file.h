@@ -91,6 +91,10 @@ public:
     static std::string PathOf(const std::string& sceneName);
     static bool Exists(const std::string& sceneName);
     static json Read(const std::string& path);  // throws SceneFileError with the file name
+    // The fields of the first component of `type` in a scene's file, for pictures and tools that
+    // read a scene's description without loading it; null when the file is missing, cannot be
+    // read (said in the log) or has no such component.
+    static json ComponentFields(const std::string& sceneName, const std::string& type);
     // Builds the objects of a parsed scene file into `scene` and activates them. A file that
     // fails to build throws before anything is activated or `beforeActivate` runs.
     static void Build(const json& file, Scene* scene, const std::string& fileName,

@@ -2,13 +2,12 @@
 // (the passing lanes, +x) lies below the centre line, one world unit is a few pixels.
 #include "traffic/RoadPicture.h"
 
-#include <fstream>
-
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/reflection.h"
 #include "platform/render/pixel_canvas.h"
 #include "platform/render/textures.h"
+#include "platform/scene_file.h"
 #include "traffic/RoadLayout.h"
 #include "traffic/RoadLook.h"
 #include "traffic/TrafficTags.h"
@@ -28,17 +27,6 @@ Rgb PictureShade(Rgb c, float factor) {
 constexpr float kPictureScale = 5;     // pixels per world unit
 constexpr float kPictureCentreY = 88;  // the centre line; the caption covers the lower part
 constexpr float kPictureHalfSpan = RoadPicture::kWidth / kPictureScale / 2;  // world units each way
-
-// The fields of the road description's component in a scene file, or null.
-const engine::json* PictureLayoutOf(const engine::json& scene) {
-    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) return nullptr;
-    for (const auto& object : scene["objects"]) {
-        if (!object.is_object() || !object.contains("components") || !object["components"].is_array()) continue;
-        for (const auto& c : object["components"])
-            if (c.is_object() && c.value("type", "") == "RoadLayout" && c.contains("fields")) return &c["fields"];
-    }
-    return nullptr;
-}
 
 // Where the road's parts lie across it (world x) and its lamp and prop rows, read from its description.
 struct PictureRoad {
@@ -211,23 +199,12 @@ std::vector<std::uint8_t> RoadPicture::Paint(const engine::json& layout) {
 }
 
 bool RoadPicture::Declare(const std::string& sceneName) {
-    const std::string path = engine::Paths::Content() + "/scenes/" + sceneName + ".json";
-    std::ifstream in(path);
-    if (!in) return false;
-    engine::json scene;
-    try {
-        scene = engine::json::parse(in);
-    } catch (const std::exception& e) {
-        engine::Log::Warning("RoadPicture: " + path + ": " + e.what());
-        return false;
-    }
-    const engine::json* layout = PictureLayoutOf(scene);
-    if (!layout) return false;
-    const engine::json fields = *layout;
+    const engine::json fields = engine::SceneFiles::ComponentFields(sceneName, "RoadLayout");
+    if (fields.is_null()) return false;
     try {
         PictureRoad probe(fields);
     } catch (const std::exception& e) {
-        engine::Log::Warning("RoadPicture: " + path + ": the road description: " + e.what());
+        engine::Log::Warning("RoadPicture: " + sceneName + ": the road description: " + e.what());
         return false;
     }
     engine::Textures::SetPainted("Roads/" + sceneName, kWidth, kHeight, [fields] { return Paint(fields); });
