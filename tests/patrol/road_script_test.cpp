@@ -3,26 +3,15 @@
 // visible violations, or flees with the patrol car pulling out after it to the road's end, the
 // blackboard holding the car's id and lists.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/json.h"
-
-namespace fs = std::filesystem;
+#include "tests/game_script.h"
 
 namespace {
-
-std::string RoadQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 bool RoadHasSpeeding(const engine::json& list) {
     for (const auto& id : list)
@@ -36,38 +25,11 @@ struct RoadSeed {
     const char* outcome;  // "parking" or "fleeing"
 };
 
-class RoadScript : public ::testing::TestWithParam<RoadSeed> {
+class RoadScript : public gamescript::GameScript, public ::testing::WithParamInterface<RoadSeed> {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rw-road-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    // Runs the headless game on the script with a fresh profile; one answer per command.
     std::vector<engine::json> Play(const std::vector<std::string>& commands) {
-        std::ofstream script(dir_ / "script.txt");
-        for (const auto& c : commands) script << c << "\n";
-        script.close();
-        fs::remove_all(dir_ / "data");
-        const std::string cmd = "timeout 120 " + RoadQuote(ROADWATCH_BINARY) + " --headless --seed " +
-                                std::to_string(GetParam().seed) + " --lang English --data-dir " +
-                                RoadQuote((dir_ / "data").string()) + " --script " +
-                                RoadQuote((dir_ / "script.txt").string()) + " > " + RoadQuote((dir_ / "out.txt").string()) +
-                                " 2> /dev/null";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-        std::ifstream in(dir_ / "out.txt");
-        std::vector<engine::json> answers;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{') answers.push_back(engine::json::parse(line));
-        return answers;
+        return GameScript::Play(commands, GetParam().seed);
     }
-
-    fs::path dir_;
 };
 
 TEST_P(RoadScript, ATappedSpeederPullsOverOrFleesWithThePatrolCarAfterIt) {

@@ -2,10 +2,7 @@
 // on the switch box, red heads, cars held at the stop lines, the waiting pedestrians crossing,
 // and green with the traffic moving ten seconds later.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -13,33 +10,19 @@
 #include <vector>
 
 #include "platform/json.h"
-
-namespace fs = std::filesystem;
+#include "tests/game_script.h"
 
 namespace {
 
-std::string CrossingQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using CrossingScript = gamescript::GameScript;
 
-TEST(CrossingScript, TheSwitchBoxStopsTheCarsLetsThePedestriansCrossAndTurnsGreenAgain) {
-    char pattern[] = "/tmp/rw-crossing-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    const std::string script = std::string(ROADWATCH_TEST_SOURCE_DIR) + "/docs/crossing.console";
-    const std::string cmd = "timeout 120 " + CrossingQuote(ROADWATCH_BINARY) +
-                            " --headless --seed 5 --lang English --data-dir " +
-                            CrossingQuote((dir / "data").string()) + " --script " + CrossingQuote(script) + " > " +
-                            CrossingQuote((dir / "out.txt").string()) + " 2> /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::vector<engine::json> a;
-    std::ifstream in(dir / "out.txt");
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] == '{') a.push_back(engine::json::parse(line));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+TEST_F(CrossingScript, TheSwitchBoxStopsTheCarsLetsThePedestriansCrossAndTurnsGreenAgain) {
+    // The shipped script, played as it stands.
+    std::ifstream file(std::string(ROADWATCH_TEST_SOURCE_DIR) + "/docs/crossing.console");
+    std::vector<std::string> script;
+    for (std::string line; std::getline(file, line);) script.push_back(line);
+    ASSERT_FALSE(script.empty());
+    std::vector<engine::json> a = Play(script, 5);
     ASSERT_EQ(a.size(), 15u);
     for (const auto& answer : a) ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
     a.erase(a.begin(), a.begin() + 2);  // the tutorial mark and the road's load
