@@ -535,3 +535,62 @@ TEST_F(StopTest, EveryZonesTooltipNamesItsClaimInEnglishAndRussian) {
 
 }  // namespace
 }  // namespace stoptest
+
+namespace stoptest {
+namespace {
+
+// The console opens a stop for a chosen car, driver origin and papers: the window shows exactly
+// those violations, on a driver of that origin, with the paper values the violations call for.
+TEST_F(StopTest, TheConsoleOpensAStopWithTheChosenCarDriverAndPapers) {
+    struct Case {
+        std::string command;
+        int car, kind;
+        bool foreign;
+        std::vector<int> hidden;
+    };
+    const Case cases[] = {
+        {"stop open 8 domestic [4,7]", kSedan, 2, false, {4, 7}},
+        {"stop open 8 foreign [66,68]", kSedan, 2, true, {66, 68}},
+        {"stop open 17 domestic [57,58]", kTaxi, 4, false, {57, 58}},
+        {"stop open 23 foreign [61]", kTruck, 5, true, {61}},
+        {"stop open 5 domestic [55,2]", kMotorbike, 1, false, {55, 2}},
+        {"stop open 8 domestic []", kSedan, 2, false, {}},
+    };
+    G::O->Metrics->SetVariable("menu_tutorial_step", 4);  // the tutorial's first car would add 4 and 18
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const engine::json answer = engine::Console::Execute(c.command);
+        ASSERT_EQ(answer["ok"], true) << answer.dump();
+        EXPECT_EQ(answer["carId"], c.car);
+        EXPECT_EQ(answer["kind"], c.kind);
+        EXPECT_EQ(answer["foreign"], c.foreign);
+        EXPECT_EQ(answer["hidden"], engine::json(c.hidden));
+        EXPECT_EQ(answer["visible"], engine::json::array({31}));
+        CarStopPopup* w = Window();
+        ASSERT_NE(w, nullptr);
+        // The values the generator gives those violations: an expired licence is out of date.
+        if (std::count(c.hidden.begin(), c.hidden.end(), 2)) {
+            EXPECT_LT(w->carFullData.driverData.licenseValid, 0);
+        }
+        if (c.kind == 1) {
+            EXPECT_TRUE(w->helmetFaded->activeSelf()) << "the rider without a helmet";
+        }
+        w->Hide();
+        coretest::RunFrames(70);
+    }
+    // Words the command does not take are refused with a reason, and nothing opens.
+    for (const char* bad : {"stop open", "stop open car", "stop open 9999", "stop open 8 alien",
+                            "stop open 8 foreign [4,x]", "stop open 8 foreign 4", "stop open 8 any [] [777]"}) {
+        SCOPED_TRACE(bad);
+        const engine::json answer = engine::Console::Execute(bad);
+        EXPECT_EQ(answer["ok"], false) << answer.dump();
+        EXPECT_FALSE(answer.value("error", "").empty());
+        EXPECT_EQ(Window(), nullptr);
+    }
+    // One stop window at a time.
+    ASSERT_EQ(engine::Console::Execute("stop open 8")["ok"], true);
+    EXPECT_EQ(engine::Console::Execute("stop open 8")["ok"], false);
+}
+
+}  // namespace
+}  // namespace stoptest
