@@ -177,6 +177,7 @@ bool Backend::PromptTap(const SDL_Event& e) {
 }
 
 void Backend::PumpEvents() {
+    window_->FitFrameOnceFramed();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {

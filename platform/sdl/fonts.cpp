@@ -57,6 +57,7 @@ FontSet::FontSet(ImFontAtlas& atlas) {
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     atlas.TexGlyphPadding = 2;
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     const std::string files[3] = {FindFontFile("DejaVuSans.ttf"), FindFontFile("DejaVuSans-Bold.ttf"),
                                   FindFontFile("DejaVuSans-Oblique.ttf")};
     const std::string icons = FindFontFile("forkawesome-webfont.ttf");
