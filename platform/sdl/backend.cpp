@@ -55,11 +55,11 @@ RgbaImage ReadBackBuffer(const PixelRect& area, int drawableHeight) {
 
 }  // namespace
 
-Backend::Backend(const Window::Options& options) {
-    // The fonts bake on a worker thread while the window and its GL context open.
+Backend::Backend(const Window::Options& options, const std::string& fontCachePath) {
+    // The fonts are read (or baked) on a worker thread while the window and its GL context open.
     auto atlas = std::make_unique<ImFontAtlas>();
-    auto baking = std::async(std::launch::async, [a = atlas.get()] {
-        auto fonts = std::make_unique<FontSet>(*a);
+    auto baking = std::async(std::launch::async, [a = atlas.get(), fontCachePath] {
+        auto fonts = std::make_unique<FontSet>(*a, fontCachePath);
         // The bake's scratch memory goes back to the system before the GL context takes its own.
         malloc_trim(0);
         return fonts;
