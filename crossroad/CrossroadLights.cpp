@@ -64,6 +64,12 @@ bool CrossroadLights::AllGreen() const {
 }
 
 void CrossroadLights::Update() {
+    for (const Arm& arm : arms_) {
+        if (!arm.head) continue;
+        const bool red = arm.head->IsRed();
+        if (arm.topRed && arm.topRed->activeSelf() != red) arm.topRed->SetActive(red);
+        if (arm.topGreen && arm.topGreen->activeSelf() == red) arm.topGreen->SetActive(!red);
+    }
     if (GameManager::gamePaused) return;
     // Cars kept for a taken zebra go once it is clear, unless the red light holds them itself.
     for (auto it = keptForZebra_.begin(); it != keptForZebra_.end();) {

@@ -26,6 +26,8 @@ public:
         engine::Vec3 stopPoint{};  // the middle of the painted stop line
         engine::Vec3 inward{};     // the way the arm's entering cars drive
         float halfWidth = 0;       // of its entry lanes, across
+        // Lamps on top of the head that the camera above the crossroad sees: one lit at a time.
+        engine::Ref<engine::GameObject> topRed, topGreen;
     };
 
     void AddArm(const Arm& arm) { arms_.push_back(arm); }

@@ -11,6 +11,7 @@
 #include "crossroad/CrossroadLights.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "traffic/RoadProps.h"
 #include "traffic/TrafficTags.h"
 #include "traffic/lights/LightModels.h"
@@ -31,6 +32,7 @@ constexpr float kStreetLifeWalkFromKerb = 2.3f;  // the pavement's walking line
 constexpr float kStreetLifeZebraMiddle = 2.0f;   // out from the junction edge
 constexpr float kStreetLifeCornerPoint = 0.15f;   // the inner end of a pavement, out from the edge
 constexpr float kStreetLifePointEvery = 8.0f;
+constexpr float kStreetLifeRidingBikeScale = 1.5f;
 
 }  // namespace
 
@@ -82,8 +84,8 @@ engine::GameObject* AddBicycle(Vec3 localPosition, engine::Transform* parent, bo
     traffic::AddBoxObject("Bars", {0, 1.0f, 0.45f}, {0.6f, 0.08f, 0.08f}, engine::ParseColor("#9AA3B5"), bike->transform());
     if (rider) {
         traffic::AddBoxObject("Legs", {0, 0.85f, -0.1f}, {0.34f, 0.5f, 0.3f}, engine::ParseColor("#3B4050"), bike->transform());
-        traffic::AddBoxObject("Torso", {0, 1.35f, 0.05f}, {0.44f, 0.6f, 0.3f}, engine::ParseColor("#F2A541"), bike->transform());
-        traffic::AddBoxObject("Head", {0, 1.8f, 0.1f}, {0.26f, 0.28f, 0.26f}, engine::ParseColor("#E8B894"), bike->transform());
+        traffic::AddBoxObject("Torso", {0, 1.35f, 0.05f}, {0.5f, 0.6f, 0.42f}, engine::ParseColor("#F2A541"), bike->transform());
+        traffic::AddBoxObject("Helmet", {0, 1.8f, 0.1f}, {0.3f, 0.28f, 0.34f}, engine::ParseColor("#D9534F"), bike->transform());
     }
     return bike;
 }
@@ -109,6 +111,16 @@ void CrossroadLayout::BuildLights(const crossroad::Geometry& g, engine::Transfor
                                     site.entryHalfWidth * 2, outer.Yaw(), group->transform());
         CrossroadLights::Arm arm;
         arm.head = head;
+        // The heads face the waiting cars, so from above a lamp on the roof tells the colour.
+        auto topLamp = [&](const char* name, const char* colour, bool lit) {
+            engine::GameObject* lamp = traffic::AddBoxObject(name, {0, 4.62f, 0}, {0.62f, 0.14f, 0.5f},
+                                                             engine::ParseColor(colour), head->transform());
+            if (auto* mesh = lamp->GetComponent<engine::MeshRenderer>()) mesh->emissionColor = engine::ParseColor(colour);
+            lamp->SetActive(lit);
+            return lamp;
+        };
+        arm.topRed = topLamp("TopRed", "#E03A36", false);
+        arm.topGreen = topLamp("TopGreen", "#3AA6A0", true);
         arm.stopLine = line->GetComponent<TrafficLightStopLineController>();
         const Vec3 a = site.Point(site.junctionEdge, site.low), b = site.Point(site.Out(crossroad::kStopGap), site.high);
         arm.zebraMinX = std::min(a.x, b.x), arm.zebraMaxX = std::max(a.x, b.x);
@@ -183,8 +195,8 @@ void CrossroadLayout::BuildBikeRides(const crossroad::Geometry& g, engine::Trans
         const bool exitLow = site->entryAcross > site->street->at;
         const float kerb = exitLow ? site->low : site->high;
         const float bikeLane = exitLow ? kerb - 1.05f : kerb + 1.05f;
-        const float length = std::fabs(site->streetEnd - site->junctionEdge);
-        const float out = (crossroad::kStopGap + 1 + length - crossroad::kMoneyLineInset - 1) / 2;
+        // Just past the exit's zebra, where the camera above the junction shows it.
+        const float out = crossroad::kStopGap + 0.5f + bikeRideRadius;
         engine::GameObject* carrier = world.CreateObject("Bike Ride " + armName);
         carrier->transform()->SetParent(rides, false);
         carrier->transform()->localPosition = site->Point(site->Out(out), bikeLane);
@@ -192,6 +204,9 @@ void CrossroadLayout::BuildBikeRides(const crossroad::Geometry& g, engine::Trans
         spin->rotationPeriod = bikeRidePeriod;
         spin->rotateClockwise = clockwise;
         clockwise = !clockwise;
-        crossroad::AddBicycle({bikeRideRadius, 0, 0}, carrier->transform(), true);
+        // A bicycle is small beside the cars seen from above the junction: the riding ones are
+        // drawn large enough to be watched.
+        engine::GameObject* bike = crossroad::AddBicycle({bikeRideRadius, 0, 0}, carrier->transform(), true);
+        bike->transform()->localScale = {kStreetLifeRidingBikeScale, kStreetLifeRidingBikeScale, kStreetLifeRidingBikeScale};
     }
 }
