@@ -31,6 +31,7 @@ constexpr float kStreetLifeStopTriggerBefore = 3.6f;
 constexpr float kStreetLifeWalkFromKerb = 2.3f;  // the pavement's walking line
 constexpr float kStreetLifeZebraMiddle = 2.0f;   // out from the junction edge
 constexpr float kStreetLifeCornerPoint = 0.15f;   // the inner end of a pavement, out from the edge
+constexpr float kStreetLifeCornerAside = 2.0f;    // its two ways out, off the walking line
 constexpr float kStreetLifePointEvery = 8.0f;
 constexpr float kStreetLifeRidingBikeScale = 1.5f;
 
@@ -146,11 +147,11 @@ void CrossroadLayout::BuildPedestrianWays(const crossroad::Geometry& g, engine::
         for (int k = 0; k < 2; ++k) {
             ++side;
             const float across = k == 0 ? site.low - kStreetLifeWalkFromKerb : site.high + kStreetLifeWalkFromKerb;
-            auto point = [&](const std::string& name, float out) {
+            auto point = [&](const std::string& name, float out, float aside = 0) {
                 engine::GameObject* o = world.CreateObject(name);
                 o->tag = traffic::kNavPointTag;
                 o->transform()->SetParent(ways, false);
-                o->transform()->localPosition = site.Point(site.Out(out), across);
+                o->transform()->localPosition = site.Point(site.Out(out), across + aside);
                 auto* nav = o->AddComponent<NavPoint>();
                 nav->side = side;
                 nav->pedestrians = templates;
@@ -158,8 +159,8 @@ void CrossroadLayout::BuildPedestrianWays(const crossroad::Geometry& g, engine::
                 nav->maxDelay = pedestrianMaxDelay;
                 return nav;
             };
-            // The pavement runs from the arm's far end to the corner, where pedestrians leave or
-            // appear as if from round it; on the way lies the crossing at the zebra.
+            // The pavement runs from the arm's far end to the corner, where pedestrians leave as
+            // if round it; on the way lies the crossing at the zebra.
             point("NavPoint Spawner " + site.arm, length - 1)->spawner = true;
             for (float out = kStreetLifeZebraMiddle + kStreetLifePointEvery; out < length - 1 - kStreetLifePointEvery / 2;
                  out += kStreetLifePointEvery)
@@ -168,10 +169,15 @@ void CrossroadLayout::BuildPedestrianWays(const crossroad::Geometry& g, engine::
             crossing->crossroadsPoint = true;
             crossing->chanceToCrossStreet = chanceToCrossStreet;
             crossings[k] = crossing;
-            // The corner only takes pedestrians in: one made there would set off across the pavement.
-            NavPoint* corner = point("NavPoint Corner " + site.arm, kStreetLifeCornerPoint);
-            corner->spawner = true;
-            corner->currentDelay = std::numeric_limits<float>::max();
+            // Two ways out at the corner, either side of the walking line beyond the spread of the
+            // crossing's standing places: whichever way a pedestrian there faces a little, one of
+            // them lies ahead. They only take pedestrians in: one made there would set off across
+            // the pavement.
+            for (float aside : {-kStreetLifeCornerAside, kStreetLifeCornerAside}) {
+                NavPoint* corner = point("NavPoint Corner " + site.arm, kStreetLifeCornerPoint, aside);
+                corner->spawner = true;
+                corner->currentDelay = std::numeric_limits<float>::max();
+            }
         }
         crossings[0]->across = crossings[1];
         crossings[1]->across = crossings[0];
