@@ -4,6 +4,7 @@
 // way fails the game.
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "traffic/lights/TrafficLightStopLineController.h"
 #include "tests/crossroad/crossroad_fixture.h"
 
@@ -45,6 +46,10 @@ TEST_F(CrossroadTest, EveryArmHasALightWhoseRedHoldsTheCarsBeforeTheLine) {
     Run(1.5f);
     EXPECT_TRUE(front->waitingForGreen());
     EXPECT_LT(Distance(front->transform()->position(), waited), 0.05f);
+    // The console tells the player's stand-in why the car stands.
+    const auto answer = Console::Execute("crossroad");
+    EXPECT_EQ(answer["lights"]["light"], "red");
+    EXPECT_EQ(answer["cars"][0]["state"], "held");
     SwitchAllLights("Green");
     EXPECT_TRUE(RunUntil([&] { return m.carsPassed == 1; }, 10));
 
