@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 #include "career/RewardClock.h"
@@ -328,10 +329,19 @@ void PlayerData::checkSuspects() {
     ::Hephaestus* generator = G::O->Hephaestus.Get();
     if (count < 3 && !generator)
         throw std::runtime_error("The wanted list needs the car generator on the hub");
+    // An arrest catches every suspect at large of the driver's name, so each name is on the list
+    // once: a driver whose name is taken is drawn again (a few times; the name pools are large).
+    std::set<std::string> names;
+    if (count > 0)
+        for (auto& row : metrics.GetTableData<MetricsTypes::suspects>()) names.insert(row->name);
+    constexpr int kSuspectNameDraws = 20;
     for (; count < 3; ++count) {
         Driver driver = generator->GenRandomDriver(0);
+        for (int draw = 1; draw < kSuspectNameDraws && names.count(driver.surname + " " + driver.name); ++draw)
+            driver = generator->GenRandomDriver(0);
         auto row = std::make_shared<MetricsTypes::suspects>();
         row->name = driver.surname + " " + driver.name;
+        names.insert(row->name);
         row->crime = engine::Random::RangeInclusive(1, 7);
         row->pic = driver.pic;
         row->is_dangerous = engine::Random::RangeInclusive(0, 99) < 50 ? 1 : 0;

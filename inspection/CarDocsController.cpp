@@ -62,6 +62,21 @@ std::string DocsModelName(const CarFullData& car) {
     return G::O->L10n->GetText<L10nTypes::cars>(car.vehicleData.carDictID);
 }
 
+// Another model's name: a wrong paper must not happen to read right.
+std::string DocsRandomModel(Hephaestus& h, const CarFullData& car) {
+    const std::string truth = DocsModelName(car);
+    std::string name = h.GenRandomCarName();
+    for (int attempt = 0; attempt < 32 && name == truth; ++attempt) name = h.GenRandomCarName();
+    return name;
+}
+
+// A model year other than the car's.
+int DocsRandomYear(int truth) {
+    int year = engine::Random::RangeInclusive(1960, 2021);
+    for (int attempt = 0; attempt < 32 && year == truth; ++attempt) year = engine::Random::RangeInclusive(1960, 2021);
+    return year;
+}
+
 void DocsStamp(const engine::Ref<engine::RawImage>& stamp, const std::string& fake, bool isFake) {
     if (stamp && isFake) stamp->texture = fake;
 }
@@ -105,9 +120,9 @@ void CarDocsController::setInsuranceData(const CarFullData& car) {
     if (DocsHas(car, 9)) plate = DocsRandomPlate(plate);
     DocsStamp(stampImage, fakeStamp, DocsHas(car, 13));
     if (h) {
-        if (DocsHas(car, 8)) model = h->GenRandomCarName();
+        if (DocsHas(car, 8)) model = DocsRandomModel(*h, car);
         if (DocsHas(car, 9)) policy = h->GenRandomDocNumber();
-        if (DocsHas(car, 10)) modelYear = engine::Random::RangeInclusive(1960, 2021);
+        if (DocsHas(car, 10)) modelYear = DocsRandomYear(v.carYear);
         if (DocsHas(car, 11)) vin = h->GenRandomVIN();
         if (DocsHas(car, 12)) owner = DocsRandomOwner(car);
     }

@@ -102,9 +102,13 @@ void DriverLicenseController::setPDAData(const CarFullData& car) {
     if (G::O->Hephaestus) {
         Hephaestus& h = *G::O->Hephaestus;
         if (LicenceHas(car, 15)) {
-            const Driver first = h.GenRandomDriver(0);
-            const Driver second = h.GenRandomDriver(0);
-            name = inspection::TwoLineName(first.name, second.surname);
+            // Another person's name, never by chance the driver's own.
+            const std::string truth = name;
+            for (int attempt = 0; attempt < 32 && name == truth; ++attempt) {
+                const Driver first = h.GenRandomDriver(0);
+                const Driver second = h.GenRandomDriver(0);
+                name = inspection::TwoLineName(first.name, second.surname);
+            }
         }
         if (LicenceHas(car, 16)) number = h.GenRandomDocNumber();
         if (LicenceHas(car, 17)) photo = person.pdaPhotoRandom;

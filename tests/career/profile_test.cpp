@@ -6,6 +6,9 @@
 
 #include "data/L10nTypes.h"
 #include "data/LocalizationManager.h"
+#include "foundation/Global.h"
+#include "inspection/Hephaestus.h"
+#include "platform/random.h"
 #include "platform/ui/text.h"
 #include "tests/career/career_fixture.h"
 #include "ui/BarController.h"
@@ -278,6 +281,30 @@ TEST_F(WantedList, DrawsDangerAndRewardsFromTheirWholeRanges) {
     EXPECT_LE(*rewards.rbegin(), 1000);
     EXPECT_GT(rewards.size(), 40u);
     for (int r : rewards) EXPECT_EQ(r % 10, 0);
+}
+
+TEST_F(WantedList, NoTwoSuspectsOfTheListShareAName) {
+    // An arrest catches every suspect at large with the driver's name, so a name twice on the list
+    // would mark a second, different suspect caught. The list is topped up right after the
+    // generator's next driver was put on it under the same name.
+    PlayerData& profile = StartGame();
+    ASSERT_TRUE(G::O->Hephaestus);
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        engine::Random::InitState(seed);
+        const Driver next = G::O->Hephaestus->GenRandomDriver(0);
+        Fill({{0, 2}, {0, 3}});
+        auto rows = Metrics().GetTableData<suspects>();
+        rows[1]->name = next.surname + " " + next.name;
+        Metrics().UpdateRowData(rows[1]);
+        engine::Random::InitState(seed);
+        profile.checkSuspects();
+        std::set<std::string> names;
+        for (auto& row : Metrics().GetTableData<suspects>()) {
+            if (row->name == "Old Suspect") continue;
+            EXPECT_TRUE(names.insert(row->name).second) << "seed " << seed << ": " << row->name << " twice";
+        }
+        EXPECT_EQ(Metrics().GetTableData<suspects>().size(), 3u);
+    }
 }
 
 }  // namespace

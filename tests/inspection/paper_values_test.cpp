@@ -138,3 +138,25 @@ TEST_F(PaperTest, LeavingWithoutAVerdictReloadsTheRoad) {
 
 }  // namespace
 }  // namespace stoptest
+
+namespace stoptest {
+namespace {
+
+// A falsified field never happens to read right: the model name, the model year and the
+// database's name are drawn again until they differ from the truth.
+TEST_F(PaperTest, AFalsifiedFieldNeverHappensToShowTheTruth) {
+    CarStopPopup& w = Open(kSedan);
+    GiveIssues(w, {});
+    const std::string model = w.carInsurance->modelName->text;
+    const std::string year = w.carInsurance->year->text;
+    const std::string name = w.pda->driverName->text;
+    for (int i = 0; i < 300; ++i) {
+        GiveIssues(w, {8, 10, 15});
+        ASSERT_NE(w.carInsurance->modelName->text, model) << "draw " << i;
+        ASSERT_NE(w.carInsurance->year->text, year) << "draw " << i;
+        ASSERT_NE(w.pda->driverName->text, name) << "draw " << i;
+    }
+}
+
+}  // namespace
+}  // namespace stoptest

@@ -153,6 +153,7 @@ TEST_F(RoadStopScript, AStopFromTheRoadIsPlayedThroughTheWindowAndTheRoadComesBa
     const size_t picture = at("get " + kStopPanel + "CarPicture.RawImage.texture");
     const size_t plate = at("ui " + kStopPanel + "CarPicture/PlateBox");
     const size_t licence = at("ui " + kStopPanel + "LicenceHolder/Cards");
+    const size_t model = at("ui " + kStopPanel + "Pages/Documents/Blocks/Registration/Body/Model");
     const size_t rightClick = at("click " + kStopPanel + RoadStopLicenceField(right, foreign));
     at("frames 2");
     const size_t afterRight = at("stop");
@@ -209,6 +210,11 @@ TEST_F(RoadStopScript, AStopFromTheRoadIsPlayedThroughTheWindowAndTheRoadComesBa
         if (path == kStopPanel + "LicenceHolder/Cards/" + card + "/Name" && !RoadStopShown(e).empty()) nameShown = true;
     }
     EXPECT_TRUE(cardShown && nameShown) << answers[licence].dump();
+    // The registration document names the car's own model.
+    ASSERT_FALSE(answers[model]["elements"].empty());
+    const auto modelNames = content_test::L10n().Texts("SELECT English FROM cars WHERE id = " + speeder["id"].dump());
+    ASSERT_EQ(modelNames.size(), 1u);
+    EXPECT_EQ(RoadStopShown(answers[model]["elements"][0]), modelNames[0]);
 
     // The right field: the tap reached it, a check is spent, nothing is added, the driver denies
     // it and the banner says the data matches.
