@@ -219,13 +219,17 @@ engine::Coroutine PoliceCarController::PursuitSequence(engine::Ref<CarController
     SetPoliceLights(true);
     SetOwnLights(true);
     stage_ = "waiting";
-    // The road-axis positions are compared along the patrol car's own heading.
+    // The road-axis positions are compared along the patrol car's own heading. The violator must
+    // be past by a car's length: a pull-out behind a violator held up just beside the patrol car
+    // would put the patrol car's nose into the near lane, where it holds up the very traffic
+    // that keeps the violator standing.
     const Vec3 heading = transform()->forward();
+    const float clearance = carLength;
     for (;;) {
         if (!GameManager::gamePaused) {
             if (!violator) break;
             float along = engine::Dot(transform()->position() - violator->transform()->position(), heading);
-            bool ready = angle <= kPatrolSameWayAngle ? along <= 0 : along >= 0;
+            bool ready = angle <= kPatrolSameWayAngle ? along <= -clearance : along >= clearance;
             if (ready) break;
         }
         co_await engine::NextFrame();

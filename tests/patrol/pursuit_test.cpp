@@ -102,6 +102,34 @@ TEST_F(Pursuit, ThePatrolCarWaitsForTheViolatorToPass) {
     EXPECT_NE(patrol->pursuitStage(), "waiting");
 }
 
+TEST_F(Pursuit, AViolatorHeldUpBesideThePatrolCarIsWaitedForUntilItIsACarsLengthPast) {
+    // Each way the violator may leave, it stands just past the patrol car (held up by traffic):
+    // the patrol car waits at the roadside, out of the near lane, until it is clear.
+    struct Case {
+        bool violatorPassing;
+        float x, justPast, clear;  // the violator's lane and where it stands, then goes
+    } cases[] = {{false, -2, -1, -6}, {true, 2, 1, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.violatorPassing ? "passing violator" : "oncoming violator");
+        PoliceCarController* patrol = Road();
+        ASSERT_NE(patrol, nullptr);
+        CarController* violator = PlaceCar(kSedan, 1, c.x, c.justPast, c.violatorPassing);
+        Run(0.05f);
+        Cruise(violator, 0);
+        patrol->violatorDirection = violator->transform()->forward();
+        patrol->StartPursuit(violator);
+        Run(1);
+        EXPECT_EQ(patrol->pursuitStage(), "waiting");
+        EXPECT_NEAR(patrol->transform()->position().x, 6, 1e-3f) << "still at the roadside";
+        violator->transform()->set_position({c.x, 0, c.clear});
+        Run(0.1f);
+        EXPECT_NE(patrol->pursuitStage(), "waiting");
+        World::Current().Destroy(patrol->gameObject());
+        World::Current().Destroy(violator->gameObject());
+        Run(1.0f / 60);
+    }
+}
+
 TEST_F(Pursuit, FollowingTakesANearCarsSpeedAtOnceAndReturnsToCruisingOnAClearRoad) {
     QuietRoad(json::array({Lane(true, 1)}));
     PoliceCarController* patrol = PlacePatrolCar(2, 0, 0);
