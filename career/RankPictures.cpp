@@ -130,23 +130,6 @@ void DrawStrap(const StrapPen& pen, const StrapInsignia& insignia) {
     pen.k.Ellipse(bx - pen.S(1.5f), by - pen.S(1.5f), pen.S(10), pen.S(10), kStrapGold);
 }
 
-// The canvas as straight-alpha RGBA bytes.
-std::vector<std::uint8_t> StrapBytes(const engine::PixelCanvas& k) {
-    std::vector<std::uint8_t> out(static_cast<size_t>(k.width() * k.height()) * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    for (int y = 0; y < k.height(); ++y)
-        for (int x = 0; x < k.width(); ++x) {
-            const float* p = k.At(x, y);
-            std::uint8_t* o = &out[static_cast<size_t>(y * k.width() + x) * 4];
-            const float a = p[3];
-            o[0] = byte(a > 0 ? p[0] / a : 0);
-            o[1] = byte(a > 0 ? p[1] / a : 0);
-            o[2] = byte(a > 0 ? p[2] / a : 0);
-            o[3] = byte(a);
-        }
-    return out;
-}
-
 // The rank's place among the straps names, 0 for the lowest; -1 for an unknown name.
 int StrapRankIndex(const std::string& straps) {
     const auto& all = AllInsignia();
@@ -187,7 +170,7 @@ std::string StrapsOfPortrait(const std::string& portrait) {
 std::vector<std::uint8_t> PaintStraps(const StrapInsignia& insignia) {
     engine::PixelCanvas k(kStrapsWidth, kStrapsHeight);
     DrawStrap(StrapPen{k}, insignia);
-    return StrapBytes(k);
+    return k.Straight();
 }
 
 std::vector<std::uint8_t> PaintPortrait(const std::string& portrait) {

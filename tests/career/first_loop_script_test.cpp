@@ -277,7 +277,7 @@ TEST(FirstLoopScript, ANewPlayerPlaysTheFirstShiftThroughTheScreensAndIsPaid) {
                 player.Click(kStopWindow + "/Panel/LicenceHolder/Cards/Licence/Sex");
                 player.Step(0.5);
                 stop = player.Send("stop");
-                EXPECT_EQ(stop.value("checksLeft", 0), checks - 1) << "a claim costs one check" ;
+                EXPECT_EQ(stop.value("checksLeft", 0), checks - 1) << "a claim costs one check";
                 claimed = true;
             }
             const bool fine = stop.value("fineTotal", 0) > 0;
@@ -287,16 +287,14 @@ TEST(FirstLoopScript, ANewPlayerPlaysTheFirstShiftThroughTheScreensAndIsPaid) {
             gameSeconds += 1.5;
             continue;
         }
-        if (player.Shown("PopupGUI/Windows/ChaseViolatorEscaped/Panel/OK")) {
+        // A chase that ends in an escape or a wreck goes back to the road (no video is watched).
+        std::string chaseEnd;
+        for (const char* control :
+             {"PopupGUI/Windows/ChaseViolatorEscaped/Panel/OK", "PopupGUI/Windows/ChaseWreakage/Panel/Close"})
+            if (chaseEnd.empty() && player.Shown(control)) chaseEnd = control;
+        if (!chaseEnd.empty()) {
             player.LeaveChaseControls();
-            player.Click("PopupGUI/Windows/ChaseViolatorEscaped/Panel/OK");
-            player.Step(1.5);
-            gameSeconds += 1.5;
-            continue;
-        }
-        if (player.Shown("PopupGUI/Windows/ChaseWreakage/Panel/Close")) {
-            player.LeaveChaseControls();
-            player.Click("PopupGUI/Windows/ChaseWreakage/Panel/Close");
+            player.Click(chaseEnd);
             player.Step(1.5);
             gameSeconds += 1.5;
             continue;
