@@ -1,3 +1,4 @@
+// Resetting the progress to a new career and returning to the profile screen.
 #include "career/Adonis.h"
 
 #include "career/PlayerData.h"

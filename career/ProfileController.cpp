@@ -7,6 +7,7 @@
 #include "career/PlayerData.h"
 #include "career/QuestAdvance.h"
 #include "career/QuestIcons.h"
+#include "career/RankPictures.h"
 #include "career/RewardClock.h"
 #include "career/TaskBlock.h"
 #include "data/DictTypes.h"
@@ -56,6 +57,8 @@ void ProfileController::Start() {
         return;
     }
     if (StartButtonImage) startSprite_ = StartButtonImage->sprite;
+    rankpictures::ProvideStraps(strapsSheet);
+    rankpictures::ProvidePortraits(copsSheet);
     profile.changeExp(0);
     UpdateSceneData();
     DataManager& metrics = *G::O->Metrics;

@@ -1,3 +1,4 @@
+// The profile screen's quest step: drawing the blocks and raising the level.
 #include "career/QuestAdvance.h"
 
 #include "career/PlayerData.h"

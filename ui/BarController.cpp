@@ -1,3 +1,4 @@
+// Drawing the shift's top bar from the profile's counters.
 #include "ui/BarController.h"
 
 #include <algorithm>

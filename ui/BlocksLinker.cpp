@@ -1,3 +1,4 @@
+// The stop window's match banner: its tint, word and pop.
 #include "ui/BlocksLinker.h"
 
 #include "data/LocalizationManager.h"

@@ -1,3 +1,4 @@
+// The animated button: the tap animation, the sound and the delayed action.
 #include "ui/ButtonAdvanced.h"
 
 #include "platform/animation/animator.h"

@@ -1,3 +1,4 @@
+// Relaying a click on its element.
 #include "ui/ClickHandler.h"
 
 #include "platform/reflection.h"

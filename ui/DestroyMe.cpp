@@ -1,3 +1,4 @@
+// Removing its object after its time to live.
 #include "ui/DestroyMe.h"
 
 #include "platform/reflection.h"

@@ -1,3 +1,4 @@
+// The shade behind a window.
 #include "ui/Dimmer.h"
 
 #include "platform/reflection.h"

@@ -1,3 +1,4 @@
+// Relaying the phases of a drag on its element.
 #include "ui/DraggHandler.h"
 
 #include "platform/reflection.h"

@@ -1,3 +1,4 @@
+// Dragging an element by finger.
 #include "ui/Draggable.h"
 
 #include "platform/reflection.h"

@@ -1,3 +1,4 @@
+// Relaying a drop on its element.
 #include "ui/DropHandler.h"
 
 #include "platform/reflection.h"

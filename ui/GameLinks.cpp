@@ -1,3 +1,4 @@
+// Reaching the game parts above the interface framework by name.
 #include "ui/GameLinks.h"
 
 #include "foundation/Global.h"

@@ -1,3 +1,4 @@
+// Fitting an image to the interface canvas.
 #include "ui/ImageScaler.h"
 
 #include "foundation/MegaUtils.h"

@@ -1,3 +1,4 @@
+// Timed calls that keep their time while their owner is off.
 #include "ui/LastingCall.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The holder of the in-game top bar.
 #include "ui/MainGUI.h"
 
 #include "foundation/Global.h"

@@ -1,3 +1,4 @@
+// Formatting numbers as the top bar shows them.
 #include "ui/NumberFormat.h"
 
 namespace ui {

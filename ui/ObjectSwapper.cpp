@@ -1,3 +1,4 @@
+// The stop window's document-block switcher.
 #include "ui/ObjectSwapper.h"
 
 #include "platform/animation/animator.h"

@@ -1,3 +1,4 @@
+// The window base: its show and hide animations and its removal.
 #include "ui/PopupController.h"
 
 #include "platform/animation/animator.h"

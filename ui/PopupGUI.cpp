@@ -1,3 +1,4 @@
+// The popup host: opening every kind of window from its template.
 #include "ui/PopupGUI.h"
 
 #include "data/DataManager.h"

@@ -1,3 +1,4 @@
+// A list of equal rows in a scroll view.
 #include "ui/ScrollTable.h"
 
 #include "platform/reflection.h"

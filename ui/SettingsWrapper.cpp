@@ -1,3 +1,4 @@
+// Registration of the settings window.
 #include "ui/SettingsWrapper.h"
 
 #include "platform/reflection.h"

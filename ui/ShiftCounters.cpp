@@ -1,3 +1,4 @@
+// Reading the shift's counters for the top bar.
 #include "ui/ShiftCounters.h"
 
 #include "career/PlayerData.h"

@@ -1,3 +1,4 @@
+// Registration of the size marker.
 #include "ui/Size2D.h"
 
 #include "platform/reflection.h"

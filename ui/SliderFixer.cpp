@@ -1,3 +1,4 @@
+// Keeping an element at its parent's origin.
 #include "ui/SliderFixer.h"
 
 #include "platform/reflection.h"

@@ -1,3 +1,4 @@
+// Picking sprites from a list by name or index.
 #include "ui/SpritesCollection.h"
 
 #include <algorithm>

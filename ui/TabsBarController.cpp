@@ -1,3 +1,4 @@
+// The profile screen's sliding tab bar.
 #include "ui/TabsBarController.h"
 
 #include <algorithm>

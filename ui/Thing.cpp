@@ -1,3 +1,4 @@
+// The tutorial pointer: its flights, its tap and its end.
 #include "ui/Thing.h"
 
 #include "platform/animation/animator.h"

@@ -1,6 +1,9 @@
 // The tutorial hints: their texts, the stored steps and the pointer sent on closing.
 #include "ui/TutorialController.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "data/DataManager.h"
 #include "data/LocalizationManager.h"
 #include "foundation/Global.h"
@@ -8,6 +11,9 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/ui_tree.h"
 #include "platform/ui/text.h"
 #include "ui/GameLinks.h"
 #include "ui/ShiftFlags.h"
@@ -23,6 +29,42 @@ std::vector<engine::Component*> TutorialTrafficCars() {
         if (object->IsAlive() && object->activeInHierarchy())
             if (engine::Component* car = object->GetComponentByName(kTrafficCar)) cars.push_back(car);
     return cars;
+}
+// The lowest and highest world y of an element.
+std::pair<float, float> TutorialVerticalSpan(const engine::RectTransform& rect) {
+    const auto corners = rect.GetWorldCorners();
+    float low = corners[0].y, high = corners[0].y;
+    for (const auto& c : corners) {
+        low = std::min(low, c.y);
+        high = std::max(high, c.y);
+    }
+    return {low, high};
+}
+
+// A pointer's target inside a scroll view that is scrolled away (the garage's upgrade button
+// below the fold) is scrolled into the middle of the view first, so the pointer is seen to land.
+void TutorialBringIntoView(engine::GameObject& target) {
+    auto* targetRect = target.GetComponent<engine::RectTransform>();
+    if (!targetRect) return;
+    for (engine::Transform* up = target.transform()->parent(); up; up = up->parent()) {
+        auto* scroll = up->gameObject()->GetComponent<engine::ScrollRect>();
+        if (!scroll || !scroll->vertical || !scroll->content) continue;
+        engine::RectTransform* view =
+            scroll->viewport ? scroll->viewport.Get() : up->gameObject()->GetComponent<engine::RectTransform>();
+        if (!view) return;
+        const auto [viewLow, viewHigh] = TutorialVerticalSpan(*view);
+        const auto [targetLow, targetHigh] = TutorialVerticalSpan(*targetRect);
+        if (targetLow >= viewLow && targetHigh <= viewHigh) return;  // in sight already
+        const auto [contentLow, contentHigh] = TutorialVerticalSpan(*scroll->content);
+        const float room = (contentHigh - contentLow) - (viewHigh - viewLow);
+        if (room <= 0) return;
+        const float fromBottom = (targetLow + targetHigh) / 2 - contentLow;
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(std::clamp((fromBottom - (viewHigh - viewLow) / 2) / room, 0.0f, 1.0f));
+        // The target's world position follows the content at once, for the pointer to fly to.
+        if (engine::Canvas* root = targetRect->rootCanvas()) engine::UiTree::UpdateLayout(root);
+        return;
+    }
 }
 }  // namespace
 
@@ -138,6 +180,7 @@ void TutorialController::OnClose() {
     const std::string targetName = PointerTarget(stepNumberValue);
     if (!targetName.empty()) {
         engine::GameObject* target = world.Find(targetName);
+        if (target) TutorialBringIntoView(*target);
         if (!target) {
             engine::Log::Error("TutorialController: no object '" + targetName + "' for the pointer");
         } else if (stepNumberValue == 7) {

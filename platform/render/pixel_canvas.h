@@ -103,6 +103,19 @@ public:
         return out;
     }
 
+    // The layer alone, as 8-bit RGBA rows from the top with straight (not premultiplied) alpha:
+    // transparent where nothing was painted.
+    std::vector<std::uint8_t> Straight() const {
+        std::vector<std::uint8_t> out(static_cast<size_t>(w_ * h_) * 4);
+        auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        for (size_t i = 0; i < static_cast<size_t>(w_ * h_); ++i) {
+            const float* p = &px_[i * 4];
+            for (int c = 0; c < 3; ++c) out[i * 4 + static_cast<size_t>(c)] = byte(p[3] > 0 ? p[c] / p[3] : 0);
+            out[i * 4 + 3] = byte(p[3]);
+        }
+        return out;
+    }
+
 private:
     int w_, h_;
     std::vector<float> px_;

@@ -87,6 +87,33 @@ TEST_F(Tutorial, ClosingHintFourSendsThePointerToTheStartButton) {
     EXPECT_EQ(OpenWindow<Thing>(), nullptr);
 }
 
+TEST_F(Tutorial, ClosingHintSixScrollsTheUpgradeButtonIntoViewAndThePointerLandsOnIt) {
+    OpenHub();
+    RunSeconds(1.5f);
+    for (auto* hint : engine::World::Current().FindObjectsOfType<TutorialController>())
+        engine::Destroy(hint->gameObject());
+    engine::GameObject* upgrade = engine::World::Current().Find("UpgradeButton3");
+    engine::GameObject* view = engine::World::Current().Find("ProfileScreen/Scroll");
+    ASSERT_TRUE(upgrade && view);
+    // The vertical span of an element on the screen.
+    auto span = [](engine::GameObject* o) {
+        const auto corners = o->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        return std::pair<float, float>{std::min(corners[0].y, corners[1].y), std::max(corners[0].y, corners[1].y)};
+    };
+    ASSERT_LT(span(upgrade).second, span(view).first) << "the garage's button starts below the fold";
+    auto* window = dynamic_cast<TutorialController*>(Host().ShowHelper(6));
+    ASSERT_NE(window, nullptr);
+    window->OnClose();
+    coretest::RunFrames(1);
+    EXPECT_GE(span(upgrade).first, span(view).first);
+    EXPECT_LE(span(upgrade).second, span(view).second);
+    RunSeconds(2.05f);
+    ASSERT_NE(OpenWindow<Thing>(), nullptr);
+    const engine::Vec3 at = OpenWindow<Thing>()->transform()->position();
+    EXPECT_NEAR(at.x, upgrade->transform()->position().x, 1);
+    EXPECT_NEAR(at.y, upgrade->transform()->position().y, 1);
+}
+
 TEST_F(Tutorial, HintSevenPointsAtTheTabThenSwitchesToTheGadgets) {
     ProfileController& screen = OpenHub();
     RunSeconds(1.5f);
