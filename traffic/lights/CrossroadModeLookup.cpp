@@ -3,7 +3,11 @@
 #include "traffic/lights/CrossroadModeLookup.h"
 
 #include "platform/clock.h"
+#include <typeindex>
+#include <typeinfo>
+
 #include "platform/object.h"
+#include "platform/reflection.h"
 
 namespace traffic {
 
@@ -19,10 +23,13 @@ bool FirstGenerationCrossroadManagerExists() {
     askedFrame = engine::Time::frameCount;
     askedObjects = world.objects().size();
     answer = false;
+    // The type is compared by its identity: no name is made for every component of the world.
+    const engine::TypeInfo* wanted = engine::Registry::Instance().Find("CrossroadManager");
+    if (!wanted) return answer;
     for (const auto& object : world.objects()) {
-        if (!object->activeInHierarchy()) continue;
         for (const auto& c : object->components())
-            if (c->IsAlive() && c->TypeName() == "CrossroadManager") return answer = true;
+            if (std::type_index(typeid(*c)) == wanted->type && c->IsAlive() && object->activeInHierarchy())
+                return answer = true;
     }
     return answer;
 }
