@@ -1,37 +1,63 @@
-// Looks for a live component named "CrossroadManager" in the world; the answer is kept for the
-// rest of the frame, since every pedestrian made asks when it is created.
+// Looks for live crossroad components by their registered type names ("CrossroadManager",
+// "CrossroadLights"); each answer is kept for the rest of the frame, since every pedestrian made
+// asks when it is created.
 #include "traffic/lights/CrossroadModeLookup.h"
 
-#include "platform/clock.h"
+#include <initializer_list>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/object.h"
 #include "platform/reflection.h"
 
 namespace traffic {
 
-bool FirstGenerationCrossroadManagerExists() {
-    static const engine::World* askedWorld = nullptr;
-    static int64_t askedFrame = -1;
-    static size_t askedObjects = 0;
-    static bool answer = false;
+namespace {
+
+// Whether a live, active component of one of `types` is in the world; the answer is kept per
+// frame and object count in `memo`.
+struct CrossroadModeMemo {
+    const engine::World* world = nullptr;
+    int64_t frame = -1;
+    size_t objects = 0;
+    bool answer = false;
+};
+
+bool CrossroadModeComponentExists(std::initializer_list<const char*> types, CrossroadModeMemo& memo) {
     const engine::World& world = engine::World::Current();
-    if (&world == askedWorld && engine::Time::frameCount == askedFrame && world.objects().size() == askedObjects)
-        return answer;
-    askedWorld = &world;
-    askedFrame = engine::Time::frameCount;
-    askedObjects = world.objects().size();
-    answer = false;
-    // The type is compared by its identity: no name is made for every component of the world.
-    const engine::TypeInfo* wanted = engine::Registry::Instance().Find("CrossroadManager");
-    if (!wanted) return answer;
+    if (&world == memo.world && engine::Time::frameCount == memo.frame && world.objects().size() == memo.objects)
+        return memo.answer;
+    memo.world = &world;
+    memo.frame = engine::Time::frameCount;
+    memo.objects = world.objects().size();
+    memo.answer = false;
+    // The types are compared by their identity: no name is made for every component of the world.
+    std::vector<std::type_index> wanted;
+    for (const char* type : types)
+        if (const engine::TypeInfo* t = engine::Registry::Instance().Find(type)) wanted.push_back(t->type);
+    if (wanted.empty()) return memo.answer;
     for (const auto& object : world.objects()) {
-        for (const auto& c : object->components())
-            if (std::type_index(typeid(*c)) == wanted->type && c->IsAlive() && object->activeInHierarchy())
-                return answer = true;
+        for (const auto& c : object->components()) {
+            const std::type_index type(typeid(*c));
+            for (const std::type_index& w : wanted)
+                if (type == w && c->IsAlive() && object->activeInHierarchy()) return memo.answer = true;
+        }
     }
-    return answer;
+    return memo.answer;
+}
+
+}  // namespace
+
+bool SelfRunningCrossroadLights() {
+    static CrossroadModeMemo memo;
+    return CrossroadModeComponentExists({"CrossroadManager", "CrossroadLights"}, memo);
+}
+
+bool FirstGenerationCrossroadManagerExists() {
+    static CrossroadModeMemo memo;
+    return CrossroadModeComponentExists({"CrossroadManager"}, memo);
 }
 
 }  // namespace traffic
