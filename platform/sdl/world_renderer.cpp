@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <unordered_map>
@@ -69,9 +70,11 @@ flat in uint vPointMask;  // the lights that reach this object
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform int uPointCount;
 uniform vec4 uPointPosition[16];
 uniform vec3 uPointColor[16];
+uniform usampler2D uLightGrid;  // the lights that can reach each cell of a grid on x and z
+uniform vec3 uLightGridPlace;    // the grid's lowest x and z, and 1 / its cell size
+uniform ivec2 uLightGridSize;    // cells along x and z
 uniform vec3 uCameraPosition;
 uniform int uFogMode;
 uniform vec3 uFogColor;
@@ -83,8 +86,16 @@ void main() {
     vec4 base = vColor;
     vec3 light = uAmbient * (0.7 + 0.3 * n.y);
     light += uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        if ((vPointMask & (1u << uint(i))) == 0u) continue;
+    // Only the lights that reach both the object and this point's cell: the loop runs once per
+    // such light, lowest first (a light left out would add nothing here).
+    ivec2 cell = ivec2(floor((vWorld.xz - uLightGridPlace.xy) * uLightGridPlace.z));
+    uint lights = 0u;
+    if (all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, uLightGridSize)))
+        lights = vPointMask & texelFetch(uLightGrid, cell, 0).r;
+    while (lights != 0u) {
+        uint bit = lights & (~lights + 1u);
+        lights ^= bit;
+        int i = int(log2(float(bit)) + 0.5);
         vec3 toLight = uPointPosition[i].xyz - vWorld;
         float distance = length(toLight);
         float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
@@ -289,6 +300,14 @@ WorldRenderer::WorldRenderer(GpuTextures& textures)
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(0);
+    glGenTextures(1, &lightGridTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, lightGridTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 WorldRenderer::~WorldRenderer() {
@@ -301,6 +320,7 @@ WorldRenderer::~WorldRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteVertexArrays(1, &skyVao_);
+    glDeleteTextures(1, &lightGridTexture_);
 }
 
 WorldRenderer::GpuMesh& WorldRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -446,6 +466,26 @@ void WorldRenderer::DrawSky(const Camera& camera, Color sun, Color ambient) {
     glEnable(GL_CULL_FACE);
 }
 
+// The lights of each ground cell, as a texture the lit shader reads.
+void WorldRenderer::BindLightGrid(const std::vector<PointLight>& points) {
+    lightSpheres_.clear();
+    for (const PointLight& p : points) lightSpheres_.push_back({p.position, p.range});
+    lightGrid_.Build(lightSpheres_);
+    size_t bits = 0;
+    for (std::uint32_t m : lightGrid_.masks()) bits += static_cast<size_t>(std::popcount(m));
+    stats_.lightsPerCell = static_cast<float>(bits) / static_cast<float>(lightGrid_.masks().size());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, lightGridTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, lightGrid_.columns(), lightGrid_.rows(), 0, GL_RED_INTEGER,
+                 GL_UNSIGNED_INT, lightGrid_.masks().data());
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(lit_->Uniform("uLightGrid"), 1);
+    glUniform3f(lit_->Uniform("uLightGridPlace"), lightGrid_.originX(), lightGrid_.originZ(), 1.0f / lightGrid_.cell());
+    glUniform2i(lit_->Uniform("uLightGridSize"), lightGrid_.columns(), lightGrid_.rows());
+}
+
 void WorldRenderer::RenderCamera(Camera& camera) {
     World& world = World::Current();
     const Transform* eye = camera.transform();
@@ -454,13 +494,8 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     // Lights: the brightest enabled directional light is the sun; point lights nearest first.
     Color sun = Color::Black();
     Vec3 sunDirection{0, -1, 0};
-    struct Point {
-        Vec3 position;
-        float range;
-        Color color;
-        float distance;
-    };
-    std::vector<Point> points;
+    std::vector<PointLight>& points = pointScratch_;
+    points.clear();
     float sunStrength = -1;
     for (Light* l : world.Live<Light>()) {
         if (!Visible(l->gameObject(), camera)) continue;
@@ -477,7 +512,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
         }
     }
     std::sort(points.begin(), points.end(),
-              [](const Point& a, const Point& b) { return a.distance < b.distance; });
+              [](const PointLight& a, const PointLight& b) { return a.distance < b.distance; });
     if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
     stats_.pointLights = static_cast<int>(points.size());
     Color ambient = Scaled(RenderSettings::ambientLight, RenderSettings::ambientIntensity);
@@ -523,7 +558,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
         pointColor[i * 3 + 1] = points[i].color.g;
         pointColor[i * 3 + 2] = points[i].color.b;
     }
-    glUniform1i(lit_->Uniform("uPointCount"), static_cast<GLint>(points.size()));
+    BindLightGrid(points);
     glUniform4fv(lit_->Uniform("uPointPosition"), kMaxPointLights, pointData);
     glUniform3fv(lit_->Uniform("uPointColor"), kMaxPointLights, pointColor);
     glUniform3f(lit_->Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,

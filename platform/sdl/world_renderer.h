@@ -14,6 +14,7 @@
 #include "platform/math.h"
 #include "platform/physics/bounds.h"
 #include "platform/render/matrix4x4.h"
+#include "platform/sdl/light_grid.h"
 #include "platform/sdl/viewport.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ public:
         int drawCalls = 0;  // lit mesh calls (objects sharing a mesh share one)
         int targets = 0;    // cameras drawn into textures
         int outlined = 0;  // meshes drawn with an outline
+        float lightsPerCell = 0;  // point lights that may reach a ground cell, on average (last camera)
     };
     const Stats& stats() const { return stats_; }
 
@@ -70,6 +72,12 @@ private:
         Color color;
     };
 
+    struct PointLight {
+        Vec3 position;
+        float range;
+        Color color;
+        float distance;  // from the eye to the edge of its reach
+    };
     struct Draw {
         MeshRenderer* renderer;
         std::shared_ptr<Mesh> mesh;
@@ -89,6 +97,7 @@ private:
     };
 
     void RenderCamera(Camera& camera);
+    void BindLightGrid(const std::vector<PointLight>& points);
     static void GroupByMeshNearestFirst(std::vector<Draw>& draws);
     void FillInstances(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent);
     void BindInstances(size_t first);
@@ -104,6 +113,10 @@ private:
     std::unique_ptr<GlProgram> lit_, outline_, sprite_, sky_;
     std::map<const Mesh*, GpuMesh> meshes_;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, instanceVbo_ = 0;
+    GLuint lightGridTexture_ = 0;
+    LightGrid lightGrid_;
+    std::vector<LightGrid::Sphere> lightSpheres_;
+    std::vector<PointLight> pointScratch_;
     std::vector<Instance> instanceScratch_;
     std::vector<Sprite> spriteScratch_, glowScratch_;
     std::vector<Camera*> cameras_;  // of the frame being drawn, kept for its room
