@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -68,26 +69,61 @@ double RenderBenchThreadSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// How often the main thread has gone to sleep (waiting for the renderer's threads, mostly).
+long RenderBenchThreadWaits() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 // One whole frame as the window plays it: the game's frame, the drawing, the wait for the
 // renderer to finish and the swap. Returns its real time in seconds.
+// The main thread's CPU seconds in each part of the frames drawn so far.
+struct RenderBenchParts {
+    double game = 0, draw = 0, finish = 0, present = 0;
+} renderBenchParts;
+
 double DrawOneFrame(engine::sdl::Backend& backend) {
     auto start = RenderBenchClock::now();
+    double t0 = RenderBenchThreadSeconds();
     engine::World::Current().Frame(kRenderBenchFrame);
+    double t1 = RenderBenchThreadSeconds();
     backend.Render(kRenderBenchFrame);
+    double t2 = RenderBenchThreadSeconds();
     glFinish();
+    double t3 = RenderBenchThreadSeconds();
     backend.Present();
+    double t4 = RenderBenchThreadSeconds();
+    renderBenchParts.game += t1 - t0, renderBenchParts.draw += t2 - t1;
+    renderBenchParts.finish += t3 - t2, renderBenchParts.present += t4 - t3;
     return std::chrono::duration<double>(RenderBenchClock::now() - start).count();
 }
 
 // Times every frame of the loop on its own and reports the median frame beside `targetMs`.
+// Beside it the main thread's CPU time per frame (the game, the submission, and the driver's
+// vertex work and binning, which the software renderer does on the calling thread) and how
+// often a frame it waits for the renderer's threads; and that CPU time by part of the frame: the
+// game's frame, the drawing calls, the wait for the renderer and the swap.
 void TimeFrames(benchmark::State& state, engine::sdl::Backend& backend, double targetMs) {
     std::vector<double> frames;
+    double mainThread = RenderBenchThreadSeconds();
+    long waits = RenderBenchThreadWaits();
+    renderBenchParts = {};
     for (auto _ : state) {
         double seconds = DrawOneFrame(backend);
         state.SetIterationTime(seconds);
         frames.push_back(seconds * 1000);
     }
     if (frames.empty()) return;
+    state.counters["main_thread_ms"] =
+        (RenderBenchThreadSeconds() - mainThread) * 1000 / static_cast<double>(frames.size());
+    const double perFrame = 1000 / static_cast<double>(frames.size());
+    state.counters["main_game_ms"] = renderBenchParts.game * perFrame;
+    state.counters["main_draw_ms"] = renderBenchParts.draw * perFrame;
+    state.counters["main_finish_ms"] = renderBenchParts.finish * perFrame;
+    state.counters["main_present_ms"] = renderBenchParts.present * perFrame;
+    state.counters["main_thread_waits"] =
+        static_cast<double>(RenderBenchThreadWaits() - waits) / static_cast<double>(frames.size());
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["p90_ms"] = frames[frames.size() * 9 / 10];
@@ -96,6 +132,7 @@ void TimeFrames(benchmark::State& state, engine::sdl::Backend& backend, double t
     state.counters["meshes"] = stats.meshes;
     state.counters["draws"] = stats.drawCalls;
     state.counters["lights"] = stats.pointLights;
+    state.counters["cameras"] = stats.cameras + stats.targets;
     state.counters["lights_per_cell"] = stats.lightsPerCell;
 }
 
