@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "career/RewardClock.h"
+#include "career/WholeVariable.h"
 #include "data/LocalizationManager.h"
 #include "foundation/Global.h"
 #include "foundation/Variables.h"
@@ -198,7 +199,7 @@ void PlayerData::refillAmmo() {
 
 void PlayerData::UpdateVariables() {
     DataManager& metrics = Metrics();
-    id = Stored("id");
+    id = static_cast<int>(WholeVariable::Read(Metrics(), "id"));
     level = Stored("new_level");
     exp = Stored("exp");
     ammo = Stored("ammo");
@@ -402,7 +403,7 @@ void PlayerData::OnServerReply(const ResponseData& response) {
         // The token first: a profile with an id always has the token that goes with it.
         Metrics().SetVariable("token", TokenMember(answer).value_or(""));
         id = *newId;
-        Metrics().SetVariable("id", id);
+        WholeVariable::Store(Metrics(), "id", id);
         UpdateVariables();
     } else if (*action == "getUserData") {
         // A profile registered before tokens existed is given one by its next update.

@@ -1,11 +1,10 @@
 // The free coins' clock, stored exactly.
 #include "career/RewardClock.h"
 
-#include <charconv>
 #include <chrono>
 #include <string>
 
-#include "data/DataManager.h"
+#include "career/WholeVariable.h"
 #include "platform/device.h"
 
 namespace RewardClock {
@@ -19,20 +18,12 @@ long long UnixNow() {
 }
 
 long long LastTaken(DataManager& metrics) {
-    DataVariable stored = metrics.GetVariable(kRewardVariable);
-    const std::string& text = stored.text;
-    long long exact = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
-    if (!text.empty() && error == std::errc() && end == text.data() + text.size() && exact >= 0) return exact;
-    return static_cast<long long>(stored.number);
+    const long long taken = WholeVariable::Read(metrics, kRewardVariable);
+    return taken >= 0 ? taken : 0;
 }
 
 void StoreTaken(DataManager& metrics, long long unixSeconds) {
-    DataVariable variable;
-    variable.name = kRewardVariable;
-    variable.number = static_cast<float>(unixSeconds);
-    variable.text = std::to_string(unixSeconds);
-    metrics.SetVariable(variable);
+    WholeVariable::Store(metrics, kRewardVariable, unixSeconds);
 }
 
 long long SecondsLeft(DataManager& metrics, long long now, long long lockSeconds) {

@@ -74,6 +74,20 @@ TEST_F(ServerSync, RegistersStoresTheIdAndSendsTheProfileOnTheNextTrigger) {
     EXPECT_EQ(server.requests()[1], expected);
 }
 
+TEST_F(ServerSync, AnIdBeyondWhatTheVariablesNumberHoldsComesBackExactly) {
+    // 2^24 + 1: the variable's 32-bit number would read it back as 16777216.
+    server.Reply("registerUser", 200, R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":16777217}"})");
+    server.Reply("getUserData", 200, R"({"result":1,"data":"{\"action\":\"getUserData\"}"})");
+    PlayerData& profile = StartGame();
+    AwaitRequests(1);
+    profile.id = 0;
+    profile.UpdateVariables();
+    EXPECT_EQ(profile.id, 16777217);
+    profile.UpdateServerData();
+    AwaitRequests(2);
+    EXPECT_EQ(server.requests()[1].at(1), (std::pair<std::string, std::string>{"id", "16777217"}));
+}
+
 TEST_F(ServerSync, TheTokenOfTheRegistrationIsStoredSentWithUpdatesAndNeverLogged) {
     const std::string token = "3f9c0a7b5e";
     server.Reply(
