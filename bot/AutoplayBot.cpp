@@ -194,6 +194,7 @@ engine::Coroutine AutoplayBot::Turn() {
     std::string scene;
     const Place place = Where(scene);
     if (place != Place::Profile) profileSince_ = -1;
+    if (place != Place::Chase) chaseReported_ = false;
     switch (place) {
         case Place::Profile:
             // The screen opens its hint or level-up notice a second after it starts.
@@ -297,9 +298,13 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
     }
     if (which == "ChaseWreakage" || which == "ChaseViolatorEscaped") {
         const int money = Profile().value("money", 0);
-        report_->Event("chase_end", {{"outcome", which == "ChaseWreakage" ? "wrecked" : "escaped"},
-                                     {"money", money},
-                                     {"moneyChange", money - chaseMoney_}});
+        nlohmann::ordered_json fields = {{"outcome", which == "ChaseWreakage" ? "wrecked" : "escaped"},
+                                         {"money", money},
+                                         {"moneyChange", money - chaseMoney_}};
+        // What was nearest in the patrol car's lane on the bot's last look (what it ran into).
+        if (which == "ChaseWreakage") fields["inTheWay"] = nearestInWay_;
+        report_->Event("chase_end", fields);
+        chaseReported_ = false;
         report_->Add(which == "ChaseWreakage" ? "chasesWrecked" : "chasesEscaped");
         co_await Dismiss(window, BotConsole::Active(window + "/Panel/Close") ? "/Panel/Close" : "/Panel/OK");
         Progressed();

@@ -1,5 +1,5 @@
-// The bot on the road: a patrol road (watching the traffic and tapping violators), the chase
-// (throttle, steering and the gun on the keys) and the crossroad (one car at a time).
+// The bot on the road: a patrol road (watching the traffic and tapping violators) and the
+// crossroad (one car at a time). The chase is bot/AutoplayChase.cpp.
 #include <cmath>
 
 #include "bot/AutoplayBot.h"
@@ -137,76 +137,6 @@ engine::Coroutine AutoplayBot::GiveUpRoad(const std::string& leg, const std::str
     }
     report_->Event("stuck", {{"leg", leg}, {"why", "the road offers no way back to the profile screen"}});
     Finish();
-}
-
-void AutoplayBot::Steer(const std::string& key) {
-    if (key == steering_) return;
-    if (!steering_.empty()) BotConsole::Try("release " + steering_);
-    if (!key.empty()) BotConsole::Try("press " + key);
-    steering_ = key;
-}
-
-engine::Coroutine AutoplayBot::ChaseTurn() {
-    auto atStart = Profile();
-    chaseMoney_ = atStart.value("money", 0);
-    report_->Event("chase_started", {{"money", chaseMoney_}, {"ammo", atStart.value("ammo", 0)}});
-    report_->Add("chases");
-    Progressed();
-    // Throttle held; once the fleeing car is in sight, steering under it as the screen shows
-    // it and a shot whenever it is straight ahead.
-    BotConsole::Try("press up");
-    std::string scene;
-    double lastShot = -10;
-    const double throttleFrom = NowSeconds();
-    double startKmh = -1;
-    bool throttleChecked = false;
-    while (Where(scene) == Place::Chase) {
-        std::string window;
-        if (WindowOpen(window)) break;
-        co_await engine::NextFrame();
-        auto chase = BotConsole::Try("chase");
-        if (chase && startKmh < 0) startKmh = (*chase).value("kmh", 0.0);
-        // A second and a half of throttle must show on the speedometer.
-        if (chase && !throttleChecked && NowSeconds() - throttleFrom > 1.5) {
-            throttleChecked = true;
-            const double kmh = (*chase).value("kmh", 0.0);
-            if (kmh <= startKmh + 1 && kmh < (*chase).value("maxKmh", 0.0))
-                report_->Unavailable("chase controls", "a second and a half of throttle left the chase at " +
-                                                           std::to_string(static_cast<int>(kmh)) + " km/h");
-        }
-        if (!chase || (*chase).value("state", std::string()) != "in sight") {
-            Steer("");
-            continue;
-        }
-        Progressed();
-        const std::string violator = (*chase).value("violator", std::string());
-        engine::GameObject* police = engine::World::Current().FindWithTag("Police Car");
-        if (violator.empty() || !police) continue;
-        auto ours = BotConsole::Try("aim-object " + BotConsole::Word(police->Path()));
-        auto theirs = BotConsole::Try("aim-object " + BotConsole::Word(violator));
-        if (!ours || !theirs) continue;
-        const double dx = (*theirs)["x"].get<double>() - (*ours)["x"].get<double>();
-        Steer(dx < -8 ? "left" : dx > 8 ? "right" : "");
-        const bool shots = (*chase)["shotsLeft"].is_number() ? (*chase)["shotsLeft"].get<int>() > 0
-                                                             : (*chase).value("ammo", 0) > 0;
-        if (std::fabs(dx) < 20 && shots && NowSeconds() - lastShot > 1.0) {
-            BotConsole::Try("press space");
-            co_await engine::NextFrame();
-            BotConsole::Try("release space");
-            lastShot = NowSeconds();
-            report_->Event("shot", {{"dx", dx}, {"distance", (*chase).value("distance", 0.0)}});
-            report_->Add("shots");
-        }
-    }
-    Steer("");
-    for (const char* key : {"up", "space"}) BotConsole::Try(std::string("release ") + key);
-    if (BotConsole::Active(kBotStopWindowPath)) {
-        const int money = Profile().value("money", 0);
-        report_->Event("chase_end",
-                       {{"outcome", "caught"}, {"money", money}, {"moneyChange", money - chaseMoney_}});
-        report_->Add("chasesCaught");
-    }
-    Progressed();
 }
 
 engine::Coroutine AutoplayBot::CrossroadTurn() {
