@@ -99,6 +99,7 @@ private:
     bool chaseGaveUp_ = false;        // the bot left it through the menu
     double chaseSince_ = 0;           // when it began
     double gaugeFrom_ = -1;           // the gauge's distance on the first look
+    double chaseMinKmh_ = -1;         // the lowest speed the brake gives
     bool throttleChecked_ = false;    // the throttle was seen to move the speedometer (or reported)
     double throttleSince_ = -1;       // when the throttle key went down (-1: not held)
     double throttleFromKmh_ = 0;

@@ -32,7 +32,7 @@ double BotChaseNumber(const nlohmann::ordered_json& j, const char* key, double f
 }
 
 // The road as the screen shows it now.
-ChaseView BotChaseView(const nlohmann::ordered_json& chase, ClosingSpeeds& closing, double now) {
+ChaseView BotChaseView(const nlohmann::ordered_json& chase, ClosingSpeeds& closing, double now, double minKmh) {
     ChaseView view;
     view.now = now;
     view.patrolX = BotChaseNumber(chase, "patrolX");
@@ -44,6 +44,7 @@ ChaseView BotChaseView(const nlohmann::ordered_json& chase, ClosingSpeeds& closi
     }
     view.kmh = BotChaseNumber(chase, "kmh");
     view.maxKmh = BotChaseNumber(chase, "maxKmh");
+    view.minKmh = minKmh;
     const double roadSpeed = view.kmh / kBotChaseKmhPerUnit;
     const std::string violator = chase.value("violator", std::string());
     view.inSight = chase.value("state", std::string()) == "in sight" && !violator.empty();
@@ -87,7 +88,7 @@ ChaseView BotChaseView(const nlohmann::ordered_json& chase, ClosingSpeeds& closi
 std::string BotChaseNearestInWay(const ChaseView& view) {
     const ChaseHazard* nearest = nullptr;
     for (const ChaseHazard& h : view.hazards)
-        if (std::fabs(h.x - view.patrolX) < ChaseDriver::kSideClearance && h.z > view.patrolZ - ChaseDriver::kBeside &&
+        if (std::fabs(h.x - view.patrolX) < ChaseDriver::kTouchX && h.z > view.patrolZ - ChaseDriver::kTouchZ &&
             (!nearest || h.z < nearest->z))
             nearest = &h;
     if (!nearest) return "";
@@ -115,6 +116,7 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
         chaseGaveUp_ = false;
         chaseSince_ = NowSeconds();
         gaugeFrom_ = -1;
+        chaseMinKmh_ = -1;
         throttleChecked_ = false;
         nearestInWay_.clear();
         auto atStart = Profile();
@@ -146,7 +148,9 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
             continue;
         }
         if (BotConsole::Get("static:GameManager.gamePaused") == true) continue;
-        const ChaseView view = BotChaseView(*chase, closing, NowSeconds());
+        // In the second variant the brake stops at the speed the chase began with.
+        if (chaseMinKmh_ < 0) chaseMinKmh_ = (*chase).value("variant", 1) == 2 ? BotChaseNumber(*chase, "kmh") : 0;
+        const ChaseView view = BotChaseView(*chase, closing, NowSeconds(), chaseMinKmh_);
         if (view.inSight && !sawViolator) {
             sawViolator = true;
             report_->Event("violator_in_sight", {{"distance", view.violatorZ - view.patrolZ}, {"kmh", view.kmh}});
@@ -165,7 +169,6 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
         nearestInWay_ = BotChaseNearestInWay(view);
         const ChaseControls controls = driver.Decide(view);
         HoldKey(steering_, controls.steer < 0 ? "left" : controls.steer > 0 ? "right" : "");
-        // In the second variant the brake stops at the start speed; the driver's wish stands.
         const std::string speed = controls.speed > 0 ? "up" : controls.speed < 0 ? "down" : "";
         if (speed == "up" && speedKey_ != "up") {
             throttleSince_ = NowSeconds();

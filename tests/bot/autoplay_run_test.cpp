@@ -41,11 +41,6 @@ struct BotRun {
             if (e.value("event", std::string()) == name) found.push_back(e);
         return found;
     }
-    bool Unavailable(const std::string& leg) const {
-        for (const auto& u : summary.value("unavailable", json::array()))
-            if (u == leg) return true;
-        return false;
-    }
 };
 
 class AutoplayRun : public ::testing::Test {
@@ -124,7 +119,7 @@ BotRun* AutoplayRun::run_ = nullptr;
 // the groups of checks below, the coverage (which a missing part of the game skips) last.
 class AutoplayChecks : public AutoplayRun {
 protected:
-    void PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing();
+    void PlaysTheAskedShiftsAndEveryPartOfTheGame();
     void MoneyIsWhatTheSummariesPaidAndTheShopTook();
     void CountersAndQuestsAgreeWithThePlay();
     void TheWantedListStaysConsistent();
@@ -145,10 +140,10 @@ TEST_F(AutoplayChecks, FiveSeededShiftsPlayAndTheProgressAgreesWithWhatWasPaidAn
         TheWantedListStaysConsistent();
     }
     SCOPED_TRACE("the shifts played");
-    PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing();
+    PlaysTheAskedShiftsAndEveryPartOfTheGame();
 }
 
-void AutoplayChecks::PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing() {
+void AutoplayChecks::PlaysTheAskedShiftsAndEveryPartOfTheGame() {
     ASSERT_FALSE(run_->summary.is_null()) << "no summary line";
     // An open fault of the game that the bot finds: a pursuit that never reaches the road's end
     // (see the project notes). Any other problem fails the test.
@@ -159,11 +154,7 @@ void AutoplayChecks::PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing() {
     if (!run_->summary["problems"].empty())
         GTEST_SKIP() << "the run met the open pursuit fault: " << run_->summary["problems"].dump();
     EXPECT_TRUE(run_->summary.value("ok", false)) << run_->summary.dump();
-    if (!run_->summary["unavailable"].empty()) {
-        // The missing part logs its own error (a scene that is not there yet, say).
-        EXPECT_EQ(run_->status, 1);
-        GTEST_SKIP() << "the game does not offer yet: " << run_->summary["unavailable"].dump();
-    }
+    EXPECT_EQ(run_->summary["unavailable"], json::array()) << "a part of the game the bot could not play";
     const size_t error = run_->log.find("ERROR:");
     EXPECT_EQ(error, std::string::npos) << run_->log.substr(error == std::string::npos ? 0 : error, 400);
     EXPECT_EQ(run_->status, 0);
@@ -174,6 +165,8 @@ void AutoplayChecks::PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing() {
                                                            {"crossroadShifts", "crossroad"},
                                                            {"levelUps", "level-up"}};
     for (auto [counter, what] : covered) EXPECT_GT(run_->summary.value(counter, 0), 0) << "no " << what;
+    // Every chase ends: caught, wrecked, escaped, or given up through the menu.
+    EXPECT_EQ(run_->Of("chase_end").size() + run_->Of("chase_given_up").size(), run_->Of("chase_started").size());
 }
 
 void AutoplayChecks::MoneyIsWhatTheSummariesPaidAndTheShopTook() {
