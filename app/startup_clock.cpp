@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <set>
 
+#include <sys/resource.h>
+
 #include "platform/log.h"
 
 namespace {
@@ -20,5 +22,10 @@ void StartupClock::Report(const std::string& what) {
     if (!reported.insert(what).second) return;
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.1f", Milliseconds());
-    engine::Log::Write("Start-up: " + what + " after " + ms + " ms");
+    // The process's peak resident memory so far, beside the time.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    char peak[32];
+    std::snprintf(peak, sizeof peak, "%.1f", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    engine::Log::Write("Start-up: " + what + " after " + ms + " ms, peak memory " + peak + " MB");
 }

@@ -7,6 +7,7 @@
 class StartupClock {
 public:
     static double Milliseconds();
-    // Writes "Start-up: WHAT after N ms" to the log (the first time for each WHAT only).
+    // Writes "Start-up: WHAT after N ms, peak memory M MB" to the log (the first time for each
+    // WHAT only).
     static void Report(const std::string& what);
 };

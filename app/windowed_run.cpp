@@ -170,7 +170,10 @@ int RunWindowed(const Options& options) {
         windowOptions.height = options.windowHeight;
         windowOptions.fullscreen = options.fullscreen;
         windowOptions.statePath = WindowStatePath(options);
-        backend = std::make_unique<engine::sdl::Backend>(windowOptions);
+        // The baked interface fonts are kept in the data folder: later starts read them.
+        backend = std::make_unique<engine::sdl::Backend>(
+            windowOptions,
+            (std::filesystem::path(engine::Device::PersistentDataPath()) / "interface-fonts.atlas").string());
     } catch (const std::exception& e) {
         std::cerr << "roadwatch: " << e.what() << "\n";
         return 1;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "crossroad/CrossroadSigns.h"
+#include "crossroad/CrossroadStreetLife.h"
 #include "crossroad/MoneyLineController.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
@@ -22,6 +23,7 @@
 #include "traffic/CarController.h"
 #include "traffic/GameManager.h"
 #include "traffic/RoadProps.h"
+#include "traffic/lights/TrafficLightController.h"
 
 using engine::Vec3;
 using crossroad::Geometry;
@@ -109,6 +111,15 @@ RW_COMPONENT(CrossroadLayout) {
         .Field("setSeed", &CrossroadLayout::setSeed)
         .Field("carCount", &CrossroadLayout::carCount)
         .Field("bikeObstacles", &CrossroadLayout::bikeObstacles)
+        .Field("bikeRides", &CrossroadLayout::bikeRides)
+        .Field("bikeRideRadius", &CrossroadLayout::bikeRideRadius)
+        .Field("bikeRidePeriod", &CrossroadLayout::bikeRidePeriod)
+        .Field("lights", &CrossroadLayout::lights)
+        .Field("pedestrians", &CrossroadLayout::pedestrians)
+        .Field("pedestrianKinds", &CrossroadLayout::pedestrianKinds)
+        .Field("pedestrianMinDelay", &CrossroadLayout::pedestrianMinDelay)
+        .Field("pedestrianMaxDelay", &CrossroadLayout::pedestrianMaxDelay)
+        .Field("chanceToCrossStreet", &CrossroadLayout::chanceToCrossStreet)
         .Field("spots", &CrossroadLayout::spots)
         .Field("frameCamera", &CrossroadLayout::frameCamera);
 }
@@ -252,8 +263,14 @@ void CrossroadLayout::Build() {
     BuildMarkings(g, built->transform());
     BuildTriggers(g, built->transform());
     BuildObstaclesAndSpots(g, built->transform());
+    BuildLights(g, built->transform());
+    BuildPedestrianWays(g, built->transform());
+    BuildBikeRides(g, built->transform());
     world.EndBuild();
     world.Activate(built);
+    // The heads woke asking for a crossroad's lights; say so in any case.
+    for (auto& head : heads_)
+        if (head) head->isCrossroadsMode = true;
     // The sets wait inactive until the coordinator shows one.
     const auto sets = BuildPackages(g, built->transform());
     if (frameCamera) PlaceCamera(g, sets);
@@ -420,20 +437,7 @@ void CrossroadLayout::BuildObstaclesAndSpots(const Geometry& g, engine::Transfor
     auto& world = engine::World::Current();
     engine::Transform* obstacles = world.CreateObject("BikeObstacles")->transform();
     obstacles->SetParent(parent, false);
-    for (Vec3 p : bikeObstacles) {
-        engine::GameObject* bike = world.CreateObject("Bike Obstacle");
-        bike->tag = "Bike Obstacle";
-        bike->transform()->SetParent(obstacles, false);
-        bike->transform()->localPosition = {p.x, 0, p.z};
-        auto* box = bike->AddComponent<engine::BoxCollider>();
-        box->center = {0, 0.6f, 0};
-        box->size = {0.7f, 1.2f, 1.9f};
-        // A parked bicycle: two wheels and a frame.
-        for (float z : {-0.6f, 0.6f})
-            traffic::AddBoxObject("Wheel", {0, 0.34f, z}, {0.08f, 0.68f, 0.68f}, CrossroadHex("#1A1D26"), bike->transform());
-        traffic::AddBoxObject("Frame", {0, 0.7f, 0}, {0.1f, 0.12f, 1.2f}, CrossroadHex("#D9534F"), bike->transform());
-        traffic::AddBoxObject("Bars", {0, 1.0f, 0.45f}, {0.6f, 0.08f, 0.08f}, CrossroadHex("#9AA3B5"), bike->transform());
-    }
+    for (Vec3 p : bikeObstacles) crossroad::AddBicycle({p.x, 0, p.z}, obstacles, false);
     engine::Transform* spots0 = world.CreateObject("Spots")->transform();
     spots0->SetParent(parent, false);
     auto spot = [&](const std::string& name, Vec3 p, float yaw) {

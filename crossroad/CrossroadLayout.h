@@ -1,8 +1,7 @@
 // Builds a crossroad from a short description when the scene loads: the streets' asphalt,
 // medians, pavements, markings, zebras and stop lines; a turn trigger wherever two lanes cross;
-// a money line across every exit; bike obstacles; named spots for lights, street lamps and
-// pedestrians;
-// the camera; and the prepared sets of waiting cars, each a child of "Packages". Sets are written
+// a money line across every exit; parked and riding bicycles; named spots for lights and street
+// lamps; the lights themselves, the pavements' waypoints for pedestrians; the camera; and the prepared sets of waiting cars, each a child of "Packages". Sets are written
 // out ("S 1 left sedan_vektor": arm, lane, arrow, car) or generated from a seed.
 #pragma once
 
@@ -12,6 +11,8 @@
 #include "crossroad/CrossroadGeometry.h"
 #include "platform/object.h"
 #include "traffic/RoadLayout.h"
+
+class TrafficLightController;
 
 // One waiting car of a set.
 struct CrossroadCar {
@@ -31,7 +32,19 @@ public:
     int generatedSets = 3;                          // sets made from the seed after them
     int setSeed = 1;
     int carCount = 0;  // cars per generated set; 0 takes the scene's car number
-    std::vector<engine::Vec3> bikeObstacles;
+    std::vector<engine::Vec3> bikeObstacles;  // parked bicycles
+    // Bicycles riding round a circle on the bike lane beside these arms' exits, halfway to the
+    // money line; the circle reaches into the outer exit lane.
+    std::vector<std::string> bikeRides;
+    float bikeRideRadius = 3.4f;
+    float bikeRidePeriod = 7;  // seconds a round
+    // A light head and a stop line on every arm, running by themselves.
+    bool lights = false;
+    // Pavements along both sides of every arm, walked by pedestrians who cross on the arm's zebra.
+    bool pedestrians = false;
+    std::vector<std::string> pedestrianKinds{"adult", "child", "elderly", "courier"};
+    float pedestrianMinDelay = 8, pedestrianMaxDelay = 20;
+    int chanceToCrossStreet = 50;
     std::vector<RoadSpot> spots;
     bool frameCamera = true;  // place the main camera so that every arm's queue is in sight
 
@@ -63,10 +76,15 @@ private:
     void BuildMarkings(const crossroad::Geometry& g, engine::Transform* parent);
     void BuildTriggers(const crossroad::Geometry& g, engine::Transform* parent);
     void BuildObstaclesAndSpots(const crossroad::Geometry& g, engine::Transform* parent);
+    // Street life (CrossroadStreetLife.cpp): the lights, the pedestrians' ways, the riding bikes.
+    void BuildLights(const crossroad::Geometry& g, engine::Transform* parent);
+    void BuildPedestrianWays(const crossroad::Geometry& g, engine::Transform* parent);
+    void BuildBikeRides(const crossroad::Geometry& g, engine::Transform* parent);
     std::vector<std::vector<CrossroadCar>> BuildPackages(const crossroad::Geometry& g, engine::Transform* parent);
     void PlaceCamera(const crossroad::Geometry& g, const std::vector<std::vector<CrossroadCar>>& sets);
     engine::GameObject* PlaceCar(const CrossroadCar& car, const crossroad::Geometry& g, engine::Transform* set);
 
     bool built_ = false;
+    std::vector<engine::Ref<TrafficLightController>> heads_;
     engine::Ref<engine::GameObject> packages_;
 };

@@ -94,8 +94,12 @@ engine::GameObject* CarPictureStage::Build(const std::string& prefab, engine::Co
     engine::GameObject* eye = world.CreateObject("Camera");
     eye->transform()->SetParent(stage->transform(), false);
     // Aimed a little below the middle, so the body sits above the plate drawn over the picture.
-    const engine::Vec3 aim = body.center - engine::Vec3{0, body.extents.y * 0.6f, 0};
-    eye->transform()->set_position(aim + from * (fit * 0.85f));
+    const float lowered = body.extents.y * 0.6f;
+    const engine::Vec3 aim = body.center - engine::Vec3{0, lowered, 0};
+    // Far enough that the top stays in view too (a rider's head on a short scooter).
+    const float halfView = std::tan(kFieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float distance = std::max(fit * 0.85f, (body.extents.y + lowered) * 1.08f / halfView);
+    eye->transform()->set_position(aim + from * distance);
     eye->transform()->LookAt(aim);
     auto* camera = eye->AddComponent<engine::Camera>();
     camera->fieldOfView = kFieldOfView;

@@ -16,6 +16,7 @@
 #include "inspection/CarDocsController.h"
 #include "inspection/CarPictureStage.h"
 #include "inspection/DriverLicenseController.h"
+#include "inspection/FineCheckZone.h"
 #include "inspection/FineItem.h"
 #include "inspection/Hephaestus.h"
 #include "inspection/IssuesMissed.h"
@@ -29,6 +30,7 @@
 #include "platform/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/horizontal_layout_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
@@ -224,7 +226,22 @@ void CarStopPopup::OnDestroy() {
     PopupController::OnDestroy();
 }
 
+void CarStopPopup::ShareTooltip() {
+    if (!zoneTooltip) return;
+    auto* animator = zoneTooltip->GetComponent<engine::Animator>();
+    auto* layout = zoneTooltip->GetComponent<engine::HorizontalLayoutGroup>();
+    engine::Text* words = nullptr;
+    for (engine::Transform* child : zoneTooltip->transform()->children())
+        if (child->gameObject()->name == "Text") words = child->gameObject()->GetComponent<engine::Text>();
+    for (FineCheckZone* zone : gameObject()->GetComponentsInChildren<FineCheckZone>(true)) {
+        if (!zone->tooltipAnimator && animator) zone->tooltipAnimator.Reset(animator);
+        if (!zone->horizontalLayoutGroup && layout) zone->horizontalLayoutGroup.Reset(layout);
+        if (!zone->tooltipText && words) zone->tooltipText.Reset(words);
+    }
+}
+
 void CarStopPopup::Awake() {
+    ShareTooltip();
     inspection::ProvideStamps();
     // The coin after the fine total, until the art brings its own.
     ui::EnsureMoneyIconSmall();
@@ -663,6 +680,7 @@ RW_COMPONENT(CarStopPopup) {
         .Field("objectSwapper", &CarStopPopup::objectSwapper)
         .Field("checksAnimator", &CarStopPopup::checksAnimator)
         .Field("finesHint", &CarStopPopup::finesHint)
+        .Field("zoneTooltip", &CarStopPopup::zoneTooltip)
         .Field("checksNumber", &CarStopPopup::checksNumber)
         .Field("finesSumValue", &CarStopPopup::finesSumValue)
         .Field("bounceFine", &CarStopPopup::bounceFine)

@@ -56,6 +56,9 @@ public:
     engine::Ref<engine::GameObject> finesHint;
     // The checks counter bounces on every charged claim (optional).
     engine::Ref<engine::Animator> checksAnimator;
+    // The tooltip the check zones share (optional): an animator on its root, a horizontal
+    // layout group padding its words, and a text child named "Text".
+    engine::Ref<engine::GameObject> zoneTooltip;
 
     CarFullData carFullData;
     int checksNumber = 10;
@@ -104,6 +107,7 @@ private:
     void SelectTabButton(int index, bool selected);
     void RefreshCar();
     bool LicenceShown() const;
+    void ShareTooltip();
 
     std::vector<int> visibleIssues_;
     engine::Ref<engine::GameObject> pictureStage_;

@@ -337,6 +337,9 @@ CarFullData Hephaestus::GenerateCarData(int carDictType, int speed, int passedIs
 
     // 8-9. Foreign drivers and the pre-rolled issues.
     driver.isForeign = Roll() < 25;
+    const Staged staged = staged_;
+    staged_ = {};
+    if (staged.active && staged.origin >= 0) driver.isForeign = staged.origin == 1;
     std::vector<int> preRolled = {kNoInsurance, kNoRegistration, kDropping, kWantedPerson, kNoLicence};
     if (driver.isForeign)
         preRolled.insert(preRolled.end(), {kPermitPlate, kPermitDenied, kPermitDate, kNoPermit});
@@ -382,6 +385,11 @@ CarFullData Hephaestus::GenerateCarData(int carDictType, int speed, int passedIs
     for (int id : pool)
         if (!Contains(vehicle.issuesStopList, id)) remainder.push_back(id);
     DrawIssues(allIssues, std::move(remainder), count);
+    if (staged.active) {
+        // Exactly the staged issues; nothing of the rolled ones remains to block.
+        allIssues = staged.issues;
+        vehicle.issuesStopList.clear();
+    }
 
     // 17. A wanted person at the wheel.
     if (Contains(allIssues, kWantedPerson)) TakeWantedPerson(driver.driverDictData);
@@ -406,6 +414,10 @@ CarFullData Hephaestus::GenerateCarData(int carDictType, int speed, int passedIs
     // 22. The model year.
     vehicle.carYear = Random::RangeInclusive(model.min_year, model.max_year);
     return car;
+}
+
+void Hephaestus::StageNextCar(int origin, std::vector<int> issues) {
+    staged_ = {true, origin, std::move(issues)};
 }
 
 engine::json ToJson(const CarFullData& car) {
@@ -467,6 +479,7 @@ RW_COMPONENT(Hephaestus) {
                        return ToJson(h.GenerateCarData(args.at(0).get<int>(), args.at(1).get<int>(),
                                                        args.at(2).get<int>()));
                    })
+        .Operation("StageNextCar", &Hephaestus::StageNextCar)
         .Operation("GenRandomPlate", &Hephaestus::GenRandomPlate)
         .Operation("GenRandomVIN", &Hephaestus::GenRandomVIN)
         .Operation("GenRandomDocNumber", &Hephaestus::GenRandomDocNumber)

@@ -61,6 +61,10 @@ public:
     void BuildIndexes();
 
     CarFullData GenerateCarData(int carDictType, int speed, int passedIssuesCount);
+    // Stages the next generated car, for scripts and screenshots (the console's `stop open`):
+    // its driver is foreign (origin 1), domestic (0) or either as rolled (-1), and its hidden
+    // issues are exactly `issues` instead of rolled ones. Used once.
+    void StageNextCar(int origin, std::vector<int> issues);
     std::string GenRandomPlate();
     std::string GenRandomVIN();
     std::string GenRandomDocNumber();
@@ -87,4 +91,10 @@ private:
     static std::string Face(const std::map<std::string, std::string>& index, const std::string& name);
 
     bool indexed_ = false;
+    struct Staged {
+        bool active = false;
+        int origin = -1;
+        std::vector<int> issues;
+    };
+    Staged staged_;
 };

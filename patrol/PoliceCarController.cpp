@@ -409,6 +409,7 @@ RW_COMPONENT(PoliceCarController) {
                         [](PoliceCarController& c, bool on) { c.SetPoliceLights(on); })
         .Property<std::string>("pursuitStage", [](const PoliceCarController& c) { return c.pursuitStage(); }, nullptr)
         .Property<std::string>("manoeuvre", [](const PoliceCarController& c) { return c.manoeuvre(); }, nullptr)
+        .Property<Vec3>("position", [](const PoliceCarController& c) { return c.transform()->position(); }, nullptr)
         .Operation("StartCar", &PoliceCarController::StartCar)
         .Operation("StopCar", &PoliceCarController::StopCar)
         .Operation("SuddenSpeedChange", &PoliceCarController::SuddenSpeedChange)

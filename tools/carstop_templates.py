@@ -80,6 +80,8 @@ def value(name, x, y, w=560, h=70, size=50, color=INK, align=3, bold=True):
 
 def zone_box(name, fine, x, y, w, h, extra_comps, children=None):
     """A claimable picture: a photo, a stamp, a swatch."""
+    # The picture itself takes the tap.
+    extra_comps = [dict(c, fields=dict(c["fields"], raycastTarget=True)) if c["type"] == "Image" else c for c in extra_comps]
     comps = [rt((w, h), (x, y))] + extra_comps + [
         {"type": "Button", "fields": {"onClick": [{"target": {"ref": None}, "component": "FineCheckZone", "method": "CheckForFine", "args": []}]}},
         {"type": "Animator", "fields": {"states": [{"name": "ClaimMismatch"}, {"name": "ClaimMatch"}]}},
@@ -215,16 +217,23 @@ def sheet(name, colour, bandc, title, children, controller, missing_key=None):
         kids.append(missing(missing_key, SW, SH))
         fields["missingObjects"] = [{"ref": name + "/Body"}, {"ref": name + "/Band"}]
         fields["missingPlaceholder"] = {"ref": name + "/Missing"}
-    comps = [rt((SW, SH), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)), img(colour),
+    # The sheet takes hits, so a paper in front keeps taps from the papers stacked behind it.
+    comps = [rt((SW, SH), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)), img(colour, True),
              {"type": "CarDocsController", "fields": fields}]
     return obj(name, comps, kids)
+
+
+def plate_with_pointer_target(plate):
+    """The tutorial's pointer aims at the plate's number through this child."""
+    plate["children"] = [obj("FineCheckZone_number", [stretch()])]
+    return plate
 
 
 def registration():
     n = "Registration"
     L, R = 40, 680
     body = [
-        label("PlateLabel", "doc_plate", L, -30), field("Plate", 4, L, -76, 600, 74, 60),
+        label("PlateLabel", "doc_plate", L, -30), plate_with_pointer_target(field("Plate", 4, L, -76, 600, 74, 60)),
         label("ModelLabel", "doc_model", R, -30), value("Model", R, -76, 600, 74, 50),
         label("OwnerLabel", "doc_owner", L, -170), field("Owner", 7, L, -216, 900, 74, 52),
         label("VinLabel", "doc_vin", L, -310), value("Vin", L, -356, 600, 70, 50),
@@ -488,12 +497,15 @@ def window():
     helmet = zone_box("Helmet", 55, 600, -360, 190, 190, [img("#1F3A5F")], [
         obj("Def", [stretch()], [obj("Icon", [rt((190, 130), (0, 0)), txt(100, "#F2A541", 4, text="\uf21c")]),
                                  obj("Label", [rt((190, 60), (0, -130)), txt(38, LIGHT, 4), loc("helmet")])]),
-        obj("Faded", [stretch(), {"type": "CanvasGroup", "fields": {"alpha": 0.35}}], [
+        # Without a helmet: the rider's picture greyed and crossed out, plainly seen.
+        obj("Faded", [stretch()], [
             obj("Icon", [rt((190, 130), (0, 0)), txt(100, "#8A93A8", 4, text="\uf21c")]),
-            obj("Cross", [rt((190, 130), (0, 0)), txt(110, "#EF6F6A", 4, text="\uf05e")])], active=False)])
+            obj("Cross", [rt((190, 130), (0, 0)), txt(110, "#EF6F6A", 4, text="\uf05e")]),
+            obj("Label", [rt((190, 60), (0, -130)), txt(38, "#B8C4D6", 4), loc("helmet")])], active=False)])
     helmet["active"] = False
     bubble = obj("Bubble", [rt((580, 410), (820, -150)), img("#F4F1EA")], [
-        obj("Tail", [rt((36, 36), (-18, -80)), img("#F4F1EA")]),
+        # A corner turned towards the car: the bubble's tail.
+        dict(obj("Tail", [rt((44, 44), (0, -205), (0, 1), (0, 1), (0.5, 0.5)), img("#F4F1EA")]), rotation=[0, 0, 45]),
         obj("Text", [stretch((-50, -40)), txt(46, INK, 3, False, lineSpacing=0.1)])])
     header = obj("Header", [rt((PW, 130), (0, 0)), img("#1F3A5F")], [
         obj("Title", [rt((PW - 220, 130), (50, 0)), txt(54, "#E9E4D6", 3, True),
@@ -546,26 +558,36 @@ def window():
                     "components": [{"type": "BlocksLinker", "fields": {
                         "fineID": i, "linkedFields": BANNER_LINKS[i]}}]}
                    for i in BANNERS])
-    fines = obj("FineList", [rt((PW - 80, 230), (40, -2270)), img("#3B4050", True), {"type": "Mask"},
+    fines = obj("FineList", [rt((PW - 80, 270), (40, -2270)), img("#3B4050", True), {"type": "Mask"},
                              {"type": "ScrollRect", "fields": {"horizontal": True, "vertical": False,
                                                                "content": {"ref": P + "/FineList/Items"},
                                                                "viewport": {"ref": P + "/FineList"}}}], [
         obj("Hint", [stretch((-60, 0)), txt(42, "#B8C4D6", 4), loc("check_hint")]),
-        obj("Items", [rt((4000, 230), (10, 0), (0, 0.5), (0, 0.5), (0, 0.5)),
+        obj("Items", [rt((4000, 250), (10, 0), (0, 0.5), (0, 0.5), (0, 0.5)),
                       {"type": "HorizontalLayoutGroup", "fields": {"spacing": 16, "childAlignment": 3,
                                                                    "childForceExpandWidth": False, "childForceExpandHeight": False}}])])
-    fines_sum = obj("FinesSum", [rt((900, 120), (40, -2515)), txt(54, "#E9E4D6", 3, True)])
-    search = action_button("Search", 980, -2515, 420, 120, "#2F6DB5", "\uf002", "button_search",
+    fines_sum = obj("FinesSum", [rt((900, 120), (40, -2555)), txt(54, "#E9E4D6", 3, True)])
+    search = action_button("Search", 980, -2555, 420, 120, "#2F6DB5", "\uf002", "button_search",
                            [call(W, "CarStopPopup", "onSearchButton")], plain=True, extra=[{"type": "CanvasGroup"}])
-    release = action_button("Release", 40, -2670, 440, 160, "#3B4050", "\uf09c", "button_release",
+    release = action_button("Release", 40, -2690, 440, 160, "#3B4050", "\uf09c", "button_release",
                             [call(W, "CarStopPopup", "onFreeButton")])
-    pay = action_button("Fine", 500, -2670, 440, 160, "#D9534F", "\uf0e3", "button_fine",
+    pay = action_button("Fine", 500, -2690, 440, 160, "#D9534F", "\uf0e3", "button_fine",
                         [call(W, "CarStopPopup", "onCheckoutButton")], plain=True, extra=[{"type": "CanvasGroup"}])
-    arrest = action_button("Arrest", 960, -2670, 440, 160, "#1E2A44", "\uf023", "button_arrest",
+    arrest = action_button("Arrest", 960, -2690, 440, 160, "#1E2A44", "\uf023", "button_arrest",
                            [call(W, "CarStopPopup", "onArrestButton")], outline="#D9534F")
+    # The tooltip a finger resting on a claimable field shows: what a tap there would claim.
+    tooltip = obj("Tooltip", [rt((600, 160), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0)), img("#1F3A5F"),
+                              {"type": "CanvasGroup", "fields": {"alpha": 0, "blocksRaycasts": False}},
+                              {"type": "Animator", "fields": {"states": [{"name": "ToolTipShow"}, {"name": "ToolTipHide"}]}},
+                              {"type": "HorizontalLayoutGroup", "fields": {
+                                  "padding": {"left": 44, "right": 44, "top": 34, "bottom": 42},
+                                  "childControlWidth": True, "childControlHeight": True}}], [
+        obj("Accent", [rt((0, 8), (0, 0), (0, 0), (1, 0), (0.5, 0)), img("#F2A541"),
+                       {"type": "LayoutElement", "fields": {"ignoreLayout": True}}]),
+        obj("Text", [rt((520, 100), (0, 0)), txt(54, "#E9E4D6", 4, True, lineSpacing=0.1)])], active=False)
     panel = obj("Panel", [rt((PW, PH), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)), img("#1E2A44F2", True)], [
         header, car_picture, helmet, bubble, licence_holder, *tabs, pages, fines, fines_sum, search, release, pay, arrest,
-        banners])
+        banners, tooltip])
     L = P + "/LicenceHolder/Cards/"
     D = P + "/Pages/Documents/Blocks/"
     ctl = {"popupAnimationType": 0,
@@ -574,7 +596,7 @@ def window():
            "tabNoInsurance": {"ref": P + "/Pages/NoInsurance"}, "tabNoDocuments": {"ref": P + "/Pages/NoDocuments"},
            "tabSelectButtons": [{"ref": P + "/Tab%d" % i} for i in range(4)],
            "fineItemTemplate": "ui/CarStop/FineItem", "fineContainer": {"ref": P + "/FineList/Items"},
-           "finesHint": {"ref": P + "/FineList/Hint"},
+           "finesHint": {"ref": P + "/FineList/Hint"}, "zoneTooltip": {"ref": P + "/Tooltip"},
            "poopImage": {"ref": P + "/CarPicture/Poop"}, "poopAnimation": {"ref": P + "/CarPicture/Poop"},
            "laserHor": {"ref": P + "/CarPicture/Laser/Hor"}, "laserVert": {"ref": P + "/CarPicture/Laser/Vert"},
            "laserCar": {"ref": P + "/CarPicture/Laser/Tint"}, "laserBlock": {"ref": P + "/CarPicture/Laser"},
@@ -643,25 +665,25 @@ def summary():
         look("ArrestedYellow", "violator_arrested", "#B07A1E", "\uf023"),
         look("ArrestedGreen", "violator_arrested", "#2A807B", "\uf023"),
         obj("MissedLabel", [rt((SW2 - 120, 70), (x, -780)), txt(46, "#B8C4D6", 3), loc("missed_violations")]),
-        obj("Missed", [rt((SW2 - 60, 250), (30, -860)), img("#3B4050", True), {"type": "Mask"},
+        obj("Missed", [rt((SW2 - 60, 270), (30, -860)), img("#3B4050", True), {"type": "Mask"},
                        {"type": "ScrollRect", "fields": {"horizontal": True, "vertical": False,
                                                          "content": {"ref": S + "/Missed/Items"}, "viewport": {"ref": S + "/Missed"}}}], [
-            obj("Items", [rt((SW2 - 70, 230), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)),
+            obj("Items", [rt((SW2 - 70, 250), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)),
                           {"type": "HorizontalLayoutGroup", "fields": {"spacing": 10, "childAlignment": 4,
                                                                        "childForceExpandWidth": False, "childForceExpandHeight": False}}])]),
-        obj("Empty", [rt((SW2 - 120, 250), (x, -860)), img("#2A807B")], [
-            obj("Icon", [rt((160, 250), (20, 0)), txt(100, "#F2A541", 4, text="\uf005")]),
-            obj("Text", [rt((SW2 - 340, 250), (190, 0)), txt(54, LIGHT, 3, True)])], active=False),
-        block("FinesIssued", "fines_issued", -1150),
-        block("RankBonus", "rank_bonus", -1260),
-        block("FineForArrest", "fine_for_arrest", -1370),
-        block("FineForInspection", "fine_for_inspection", -1480),
-        block("FineForStopping", "fine_for_stopping", -1590),
-        block("ViolatorCatched", "violator_catched", -1700),
-        obj("Line", [rt((SW2 - 120, 6), (x, -1820)), img("#3B4050")]),
-        obj("TotalLabel", [rt((700, 140), (x, -1850)), txt(60, "#E9E4D6", 3, True), loc("total")]),
-        obj("Total", [rt((560, 140), (-60, -1850), (1, 1), (1, 1), (1, 1)), txt(108, "#B8C4D6", 5, True)]),
-        action_button("Continue", 280, -2090, 760, 160, "#2F6DB5", "\uf00c", "continue",
+        obj("Empty", [rt((SW2 - 120, 270), (x, -860)), img("#2A807B")], [
+            obj("Icon", [rt((160, 270), (20, 0)), txt(100, "#F2A541", 4, text="\uf005")]),
+            obj("Text", [rt((SW2 - 340, 270), (190, 0)), txt(54, LIGHT, 3, True)])], active=False),
+        block("FinesIssued", "fines_issued", -1170),
+        block("RankBonus", "rank_bonus", -1280),
+        block("FineForArrest", "fine_for_arrest", -1390),
+        block("FineForInspection", "fine_for_inspection", -1500),
+        block("FineForStopping", "fine_for_stopping", -1610),
+        block("ViolatorCatched", "violator_catched", -1720),
+        obj("Line", [rt((SW2 - 120, 6), (x, -1840)), img("#3B4050")]),
+        obj("TotalLabel", [rt((700, 140), (x, -1870)), txt(60, "#E9E4D6", 3, True), loc("total")]),
+        obj("Total", [rt((560, 140), (-60, -1870), (1, 1), (1, 1), (1, 1)), txt(108, "#B8C4D6", 5, True)]),
+        action_button("Continue", 280, -2110, 760, 160, "#2F6DB5", "\uf00c", "continue",
                       [call(n, "IssuesMissed", "onCloseClick")]),
     ]
     ctl = {"popupAnimationType": 0, "fineContainer": {"ref": S + "/Missed/Items"}, "carImage": {"ref": S + "/CarWell/Car"},
@@ -698,7 +720,7 @@ def no_checks(name, ads):
     return obj(name, [stretch(), {"type": "CanvasGroup"}, {"type": "Animator", "fields": {"controller": "Popup"}},
                       {"type": "NoMoreChecks", "fields": {"popupAnimationType": 2}}], [
         obj("Dimmer", [stretch(), img("#000000B3", True), {"type": "Dimmer"}]),
-        dict(obj("Panel", [rt((1100, h), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)), img("#1E2A44F2", True)], kids),
+        dict(obj("Panel", [rt((1100, h), (0, 0), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)), img("#1E2A44", True)], kids),
              scale=[0.87, 0.87, 1])])
 
 

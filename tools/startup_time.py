@@ -7,8 +7,10 @@ data folder each) are timed apart from later starts (one data folder kept betwee
 
     tools/startup_time.py [--game build/roadwatch] [--runs 11]
 
-The game's own figure ("Start-up: ... after N ms" in its log, counted from before main()) is
-shown beside the whole-process time, which includes loading the program and closing it.
+The game's own figure ("Start-up: ... after N ms, peak memory M MB" in its log, counted from
+before main()) is shown beside the whole-process time, which includes loading the program and
+closing it; the windowed peak memory is shown at the first frame (the game's own figure) and for
+the whole run, which also reads the frame back and writes the screenshot.
 """
 import argparse
 import os
@@ -42,13 +44,18 @@ def run(command, env, stdin_text=None):
     return wall, usage.ru_maxrss / 1024.0, process.returncode
 
 
-def logged_ms(data_dir, what):
+def logged(data_dir, what):
+    """The game's own figures for WHAT: (milliseconds, peak MB so far or None), or (None, None)."""
     try:
         with open(os.path.join(data_dir, "roadwatch.log"), encoding="utf-8", errors="replace") as f:
-            found = re.findall(r"Start-up: " + re.escape(what) + r" after ([0-9.]+) ms", f.read())
-        return float(found[-1]) if found else None
+            found = re.findall(r"Start-up: " + re.escape(what) + r" after ([0-9.]+) ms(?:, peak memory ([0-9.]+) MB)?",
+                               f.read())
     except OSError:
-        return None
+        return None, None
+    if not found:
+        return None, None
+    ms, peak = found[-1]
+    return float(ms), (float(peak) if peak else None)
 
 
 def start_xvfb():
@@ -93,7 +100,7 @@ def main():
     try:
         for fresh in (False, True):
             label = "first start" if fresh else "start"
-            walls, logged, memory = [], [], []
+            walls, own, memory = [], [], []
             for i in range(args.runs + (0 if fresh else 1)):
                 data = os.path.join(work, f"headless{i}" if fresh else "headless")
                 wall, peak, status = run([game, "--headless", "--data-dir", data, "--script", "-"], env, "quit\n")
@@ -103,11 +110,11 @@ def main():
                     continue  # makes the data folder
                 walls.append(wall * 1000)
                 memory.append(peak)
-                ms = logged_ms(data, "ready for commands")
+                ms, _ = logged(data, "ready for commands")
                 if ms is not None:
-                    logged.append(ms)
+                    own.append(ms)
             report(f"headless {label} (whole process)", walls, "ms", TARGETS["headless start"])
-            report(f"headless {label} (game's own clock)", logged, "ms")
+            report(f"headless {label} (game's own clock)", own, "ms")
             report(f"headless {label} peak memory", memory, "MB", TARGETS["headless peak memory"])
 
         server, display = start_xvfb()
@@ -119,7 +126,7 @@ def main():
             env["LIBGL_ALWAYS_SOFTWARE"] = "1"
             for fresh in (False, True):
                 label = "first start" if fresh else "start"
-                walls, logged, memory = [], [], []
+                walls, own, memory, ownPeak = [], [], [], []
                 for i in range(args.runs + (0 if fresh else 1)):
                     data = os.path.join(work, f"window{i}" if fresh else "window")
                     shot = os.path.join(work, "shot.png")
@@ -130,12 +137,17 @@ def main():
                         continue
                     walls.append(wall * 1000)
                     memory.append(peak)
-                    ms = logged_ms(data, "first frame")
+                    ms, frame_peak = logged(data, "first frame")
                     if ms is not None:
-                        logged.append(ms)
-                report(f"windowed {label}: first frame (game's clock)", logged, "ms", TARGETS["windowed start"])
+                        own.append(ms)
+                    if frame_peak is not None:
+                        ownPeak.append(frame_peak)
+                report(f"windowed {label}: first frame (game's clock)", own, "ms", TARGETS["windowed start"])
                 report(f"windowed {label}: run with screenshot (whole)", walls, "ms")
-                report(f"windowed {label} peak memory", memory, "MB", TARGETS["windowed peak memory"])
+                report(f"windowed {label}: peak memory at the first frame", ownPeak, "MB",
+                       TARGETS["windowed peak memory"])
+                report(f"windowed {label}: peak memory, run with screenshot", memory, "MB",
+                       TARGETS["windowed peak memory"])
         finally:
             server.terminate()
             server.wait()

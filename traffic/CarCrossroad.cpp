@@ -1,10 +1,11 @@
 // The traffic car at a crossroad: its arrow sign and set-up, the start on a tap, following the
 // car ahead, slowing for a turn trigger and driving the quarter circle of each turn, and the
 // contacts that end the crossroad game (another car, a bike obstacle, a pedestrian) or count the
-// car at a money line.
+// car at a money line, and the crossroad's red lights.
 #include <cmath>
 #include <numbers>
 
+#include "crossroad/CrossroadLights.h"
 #include "crossroad/CrossroadManager.h"
 #include "crossroad/CrossroadManagerV2.h"
 #include "crossroad/MoneyLineController.h"
@@ -21,6 +22,7 @@
 #include "traffic/CarController.h"
 #include "traffic/GameManager.h"
 #include "traffic/TrafficTags.h"
+#include "traffic/lights/TrafficLightStopLineController.h"
 
 using engine::Vec3;
 
@@ -122,8 +124,13 @@ void CarController::StartCarCrossroadsV2() {
         G::O->SimpleAudioManager->PlayLoopSound("car_sound", false, CrossroadSoundKey());
         loopSoundStarted_ = true;
     }
-    SmoothChangeSpeedController(defaultSpeed, 0.5f);
     crossroadCarStarted = true;
+    // A car standing at a red stop line goes when the light lets it.
+    if (TrafficLightStopLineController* line = CrossroadLights::StopLineUnder(*this); line && line->isRed) {
+        line->AddCarToTheStopList(this);
+        return;
+    }
+    SmoothChangeSpeedController(defaultSpeed, 0.5f);
 }
 
 std::string CarController::CrossroadSoundKey() const {
@@ -293,6 +300,15 @@ bool CarController::CrossroadTriggerEnter(engine::Collider& other) {
         return true;
     }
     if (!isCrossroadsMode) return false;
+    if (zone->CompareTag(traffic::kTrafficLightTag)) {
+        // A waiting car stands in its line from the start; it meets the light when it is tapped.
+        // A started one stops at red: at a crossroad nobody runs the light.
+        auto* line = zone->GetComponent<TrafficLightStopLineController>();
+        if (crossroadCarStarted && !waitingForGreen() && line && line->isRed &&
+            engine::Dot(transform()->forward(), zone->transform()->forward()) > 0)
+            line->AddCarToTheStopList(this);
+        return true;
+    }
     if (zone->CompareTag(traffic::kPedestrianTag)) {
         if (crossroadManager) crossroadManager->LevelFailed();
         return true;

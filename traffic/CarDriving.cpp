@@ -241,8 +241,8 @@ void CarController::CheckForCarAhead() {
 
     // A car that overtook through the oncoming lane goes back to its own side as soon as that
     // side is free, instead of meeting the oncoming traffic head-on.
-    if (lineNumber < GameManager::minLineNumber && !isOvertakingACar && !isCarParking && !isCrossroadsMode &&
-        CheckLineForOvertaking() == 1) {
+    if (lineNumber < GameManager::minLineNumber && !isOvertakingACar && (!isCarParking || isPursuited) &&
+        !isCrossroadsMode && CheckLineForOvertaking() == 1) {
         ChangeLine(1, 0.5f);
         return;
     }
@@ -267,7 +267,12 @@ bool CarController::LaneClaimedNear(Vec3 from, Vec3 forward, float laneX, float 
 }
 
 int CarController::CheckLineForOvertaking() {
-    if (GameManager::chaseStarting || isCarParking) return 0;  // a car pulling over keeps to its way
+    // While a pursuit is set up nobody overtakes, but a car caught on the oncoming side still
+    // looks for its way back to its own; a car pulling over keeps to its way, a fleeing one too
+    // unless it is on the oncoming side.
+    const bool onOncomingSide = lineNumber < GameManager::minLineNumber && !isCrossroadsMode;
+    if (GameManager::chaseStarting && !onOncomingSide) return 0;
+    if (isCarParking && !(isPursuited && onOncomingSide)) return 0;
     if (chaseMode && !chaseModeViolator()) return 0;
     engine::Transform* t = transform();
     Vec3 origin, f, r;

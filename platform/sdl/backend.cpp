@@ -39,27 +39,32 @@ RgbaImage ReadBackBuffer(const PixelRect& area, int drawableHeight) {
     image.width = area.width;
     image.height = area.height;
     size_t row = static_cast<size_t>(image.width) * 4;
-    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
+    image.pixels.resize(row * static_cast<size_t>(image.height));
     glFinish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(area.x, drawableHeight - area.bottom(), image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bottomUp.data());
-    image.pixels.resize(bottomUp.size());
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * row],
-                    &bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row);
+                 image.pixels.data());
+    // GL gives the bottom row first: the rows swap in place (no second copy of the frame).
+    std::vector<uint8_t> swap(row);
+    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = &image.pixels[static_cast<size_t>(top) * row];
+        uint8_t* b = &image.pixels[static_cast<size_t>(bottom) * row];
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
     for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
     return image;
 }
 
 }  // namespace
 
-Backend::Backend(const Window::Options& options) {
-    // The fonts bake on a worker thread while the window and its GL context open.
+Backend::Backend(const Window::Options& options, const std::string& fontCachePath) {
+    // The fonts are read (or baked) on a worker thread while the window and its GL context open.
     auto atlas = std::make_unique<ImFontAtlas>();
-    auto baking = std::async(std::launch::async, [a = atlas.get()] {
-        auto fonts = std::make_unique<FontSet>(*a);
+    auto baking = std::async(std::launch::async, [a = atlas.get(), fontCachePath] {
+        auto fonts = std::make_unique<FontSet>(*a, fontCachePath);
         // The bake's scratch memory goes back to the system before the GL context takes its own.
         malloc_trim(0);
         return fonts;
@@ -177,6 +182,7 @@ bool Backend::PromptTap(const SDL_Event& e) {
 }
 
 void Backend::PumpEvents() {
+    window_->FitFrameOnceFramed();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {

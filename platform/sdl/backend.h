@@ -27,9 +27,10 @@ struct RgbaImage;
 
 class Backend {
 public:
-    // Opens the window and sets up GL, fonts (baked on a worker thread meanwhile) and the
-    // painter. Throws std::runtime_error saying what is missing (display, OpenGL 3.3, font files).
-    explicit Backend(const Window::Options& options);
+    // Opens the window and sets up GL, fonts (made on a worker thread meanwhile: read from
+    // `fontCachePath` when that holds them, else baked and kept there; "" bakes and keeps nothing)
+    // and the painter. Throws std::runtime_error saying what is missing (display, OpenGL 3.3, font files).
+    explicit Backend(const Window::Options& options, const std::string& fontCachePath = "");
     ~Backend();
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;

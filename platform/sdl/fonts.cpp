@@ -1,14 +1,20 @@
-// Font loading and baking.
+// Font loading and baking, and the baked atlas taken from its cache file when that is current.
 #include "platform/sdl/fonts.h"
 
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/log.h"
+#include "platform/sdl/font_atlas_cache.h"
 
 namespace engine::sdl {
 namespace {
@@ -18,6 +24,13 @@ const ImWchar kTextRanges[] = {0x0020, 0x017F, 0x0400, 0x045F, 0x0490, 0x0491, 0
                                0x20A0, 0x20BF, 0x2116, 0x2122, 0x2190, 0x2193, 0x2713, 0x2717, 0};
 // The largest size each face is baked at: oblique only to 40 px.
 constexpr float kLargestSize[3] = {80, 80, 40};
+constexpr unsigned kFontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+constexpr int kGlyphPadding = 2;
+// Icons are drawn a little smaller than the text and lowered, to sit on its line.
+constexpr float kIconScale = 0.9f;
+constexpr float kIconDrop = 0.05f;
+// Raised whenever the bake changes in a way the settings below do not show.
+constexpr int kBakeRevision = 1;
 
 // The icon list as glyph ranges of one code point each.
 std::vector<ImWchar> IconRanges() {
@@ -25,6 +38,19 @@ std::vector<ImWchar> IconRanges() {
     for (unsigned icon : FontSet::kIcons) ranges.insert(ranges.end(), {ImWchar(icon), ImWchar(icon)});
     ranges.push_back(0);
     return ranges;
+}
+
+// Everything the bake depends on besides the font files, as text for the cache's key.
+std::string BakeSettings() {
+    std::ostringstream text;
+    text << "revision " << kBakeRevision << "; flags " << kFontBuilderFlags << "; padding " << kGlyphPadding
+         << "; icons " << kIconScale << " " << kIconDrop << ";";
+    for (float size : FontSet::kBakedSizes) text << " size " << size;
+    for (float size : kLargestSize) text << " largest " << size;
+    for (const ImWchar* r = kTextRanges; *r; ++r) text << " " << *r;
+    text << ";";
+    for (unsigned icon : FontSet::kIcons) text << " " << icon;
+    return text.str();
 }
 
 }  // namespace
@@ -52,14 +78,56 @@ std::vector<char> ReadFontFile(const std::string& path) {
 
 }  // namespace
 
-FontSet::FontSet(ImFontAtlas& atlas) {
-    atlas.Clear();
-    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-    atlas.TexGlyphPadding = 2;
+FontSet::FontSet(ImFontAtlas& atlas, const std::string& cachePath) {
     const std::string files[3] = {FindFontFile("DejaVuSans.ttf"), FindFontFile("DejaVuSans-Bold.ttf"),
                                   FindFontFile("DejaVuSans-Oblique.ttf")};
     const std::string icons = FindFontFile("forkawesome-webfont.ttf");
+    const std::uint64_t key = FontAtlasCache::Key({files[0], files[1], files[2], icons}, BakeSettings());
+    std::string why;
+    if (!cachePath.empty()) {
+        fromCache_ = FontAtlasCache::Load(cachePath, key, atlas, why) && TakeFonts(atlas);
+        if (!fromCache_ && why.empty()) why = "it holds other fonts";
+    }
+    if (!fromCache_) {
+        Bake(atlas, files, icons);
+        if (!TakeFonts(atlas)) throw std::runtime_error("cannot bake the interface fonts");
+        if (!cachePath.empty()) {
+            Log::Write("Fonts: baked (the cache " + cachePath + " was not used: " + why + ")");
+            std::string notSaved;
+            if (!FontAtlasCache::Save(cachePath, key, atlas, notSaved))
+                Log::Warning("Fonts: the baked fonts are not kept: " + notSaved);
+        }
+    }
+    ImFont* reference = fonts_[0][1];
+    ascent_ = reference->Ascent / reference->FontSize;
+    lineHeight_ = (reference->Ascent - reference->Descent) / reference->FontSize;
+}
+
+bool FontSet::TakeFonts(ImFontAtlas& atlas) {
+    fonts_ = {};
+    int next = 0;
+    for (size_t face = 0; face < 3; ++face)
+        for (size_t s = 0; s < kBakedSizes.size(); ++s) {
+            if (kBakedSizes[s] > kLargestSize[face]) continue;
+            if (next >= atlas.Fonts.Size || std::fabs(atlas.Fonts[next]->FontSize - kBakedSizes[s]) > 0.01f) {
+                fonts_ = {};
+                atlas.Clear();
+                return false;
+            }
+            fonts_[face][s] = atlas.Fonts[next++];
+        }
+    if (next == atlas.Fonts.Size) return true;
+    fonts_ = {};
+    atlas.Clear();
+    return false;
+}
+
+void FontSet::Bake(ImFontAtlas& atlas, const std::string (&files)[3], const std::string& icons) {
+    atlas.Clear();
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.FontBuilderFlags = kFontBuilderFlags;
+    atlas.TexGlyphPadding = kGlyphPadding;
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     std::vector<char> faceData[3] = {ReadFontFile(files[0]), ReadFontFile(files[1]), ReadFontFile(files[2])};
     std::vector<char> iconData = ReadFontFile(icons);
     static const std::vector<ImWchar> iconRanges = IconRanges();  // the atlas keeps the pointer
@@ -79,21 +147,17 @@ FontSet::FontSet(ImFontAtlas& atlas) {
                 merge.OversampleH = 1;
                 merge.OversampleV = 1;
                 merge.GlyphMinAdvanceX = kBakedSizes[s];
-                merge.GlyphOffset.y = kBakedSizes[s] * 0.05f;
+                merge.GlyphOffset.y = kBakedSizes[s] * kIconDrop;
                 merge.FontDataOwnedByAtlas = false;
                 if (!atlas.AddFontFromMemoryTTF(iconData.data(), static_cast<int>(iconData.size()),
-                                                kBakedSizes[s] * 0.9f, &merge, iconRanges.data()))
+                                                kBakedSizes[s] * kIconScale, &merge, iconRanges.data()))
                     throw std::runtime_error("cannot load font " + icons);
             }
-            fonts_[face][s] = font;
         }
     }
     if (!atlas.Build()) throw std::runtime_error("cannot bake the interface fonts");
     // The baked glyphs are all the painter needs: the font files and their settings go.
     atlas.ClearInputData();
-    ImFont* reference = fonts_[0][1];
-    ascent_ = reference->Ascent / reference->FontSize;
-    lineHeight_ = (reference->Ascent - reference->Descent) / reference->FontSize;
 }
 
 ImFont* FontSet::Pick(Face face, float pixelSize) const {

@@ -2,7 +2,9 @@
 // Sans regular and bold at 20, 40 and 80 px and oblique at 20 and 40 px (larger oblique text
 // scales the 40), Latin and Cyrillic, with the Fork Awesome icons the game draws merged into
 // the regular faces (icons sit at U+F000 and up). The atlas keeps one alpha channel; building
-// it needs no GL, so it can be baked on a worker thread while the window opens.
+// it needs no GL, so it can be made on a worker thread while the window opens. With a cache
+// file the bake is kept between runs and FreeType runs only when the cache is missing, stale
+// or damaged (it is then baked again and rewritten).
 #pragma once
 
 #include <array>
@@ -28,9 +30,12 @@ public:
         0xF10A, 0xF12A, 0xF132, 0xF148, 0xF155, 0xF15C, 0xF164, 0xF165, 0xF1B9, 0xF1BA, 0xF1C0, 0xF21B,
         0xF21C, 0xF25A, 0xF2C2, 0xF2C3};
 
-    // Adds the faces to `atlas` and builds it (no GL needed). Throws std::runtime_error naming a
-    // font file it cannot find.
-    explicit FontSet(ImFontAtlas& atlas);
+    // Fills `atlas` with the faces (no GL needed): from `cachePath` when that holds this bake,
+    // else baked (and written there; "" bakes every time and keeps nothing). Throws
+    // std::runtime_error naming a font file it cannot find.
+    explicit FontSet(ImFontAtlas& atlas, const std::string& cachePath = "");
+    // True when the atlas came from the cache file instead of FreeType.
+    bool fromCache() const { return fromCache_; }
 
     // The baked font to draw `pixelSize` with: the smallest size not much below it.
     ImFont* Pick(Face face, float pixelSize) const;
@@ -45,10 +50,15 @@ public:
     static std::string FindFontFile(const std::string& fileName);
 
 private:
+    void Bake(ImFontAtlas& atlas, const std::string (&faceFiles)[3], const std::string& iconFile);
+    // Points fonts_ at the atlas's fonts (in the order they are baked); false when the count differs.
+    bool TakeFonts(ImFontAtlas& atlas);
+
     // Null where a face is not baked at a size.
     std::array<std::array<ImFont*, kBakedSizes.size()>, 3> fonts_{};
     float ascent_ = 0.93f;
     float lineHeight_ = 1.17f;
+    bool fromCache_ = false;
 };
 
 }  // namespace engine::sdl

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -128,7 +129,8 @@ Window::Window(const Options& options) : statePath_(options.statePath) {
     SetIcon(window_);
     SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
     // A size the player asked for stays as asked; a chosen one must fit with its frame.
-    if (!options.hidden && !windowed_.fullscreen && options.width <= 0 && OnRealDisplay()) FitFrameAfterShowing();
+    if (!options.hidden && !windowed_.fullscreen && options.width <= 0 && OnRealDisplay())
+        frameFitDeadline_ = std::chrono::steady_clock::now() + kFrameWait;
     UpdateSize();
 }
 
@@ -140,16 +142,15 @@ Window::~Window() {
 }
 
 // The window manager frames a window shortly after it is shown. When the window with its frame
-// reaches past the usable area (under a task bar, or off the top), it shrinks to fit. Events
-// are only gathered here, so the game still receives them.
-void Window::FitFrameAfterShowing() {
-    Decorations frame;
-    for (int i = 0; i < 10; ++i) {
-        SDL_PumpEvents();
-        frame = FrameOf(window_);
-        if (frame.top || frame.left || frame.bottom || frame.right) break;
-        SDL_Delay(20);
-    }
+// reaches past the usable area (under a task bar, or off the top), it shrinks to fit. Start-up
+// does not wait for the frame (without a window manager none ever comes): the game's frames go
+// on, and each looks once whether the frame is there, until it is or the wait is over.
+void Window::FitFrameOnceFramed() {
+    if (!frameFitDeadline_) return;
+    Decorations frame = FrameOf(window_);
+    bool framed = frame.top || frame.left || frame.bottom || frame.right;
+    if (!framed && std::chrono::steady_clock::now() < *frameFitDeadline_) return;
+    frameFitDeadline_.reset();
     std::vector<PixelRect> usable = UsableAreas();
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0 || display >= static_cast<int>(usable.size())) display = 0;
@@ -162,6 +163,7 @@ void Window::FitFrameAfterShowing() {
     SDL_SetWindowSize(window_, fitted.width, fitted.height);
     MoveFrameTo(fitted.x, fitted.y);
     windowed_ = fitted;
+    UpdateSize();
 }
 
 // A new window is placed by its frame's corner, but SDL moves a framed window by its inside.

@@ -5,6 +5,7 @@
 // aspect) and the engine's screen is the viewport's size.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,11 @@ public:
     void Resize(int width, int height);
     // Reads the drawable size, fits the viewport and writes the viewport's size into engine::Screen.
     void UpdateSize();
+    // Once the window manager has framed a newly shown window (or has not within a short wait),
+    // shrinks or moves the window so that it fits with its frame. Called every frame; cheap once done.
+    void FitFrameOnceFramed();
+    // True while a newly shown window still waits for its frame to be fitted.
+    bool awaitingFrame() const { return frameFitDeadline_.has_value(); }
     void SetSwapInterval(int interval);
     void Swap();
 
@@ -72,7 +78,6 @@ public:
 
 private:
     WindowState ChoosePlacement(const Options& options) const;
-    void FitFrameAfterShowing();
     void RememberWindowedPlace();
     void MoveFrameTo(int x, int y);
 
@@ -82,6 +87,9 @@ private:
     PixelRect viewport_;
     std::string statePath_;
     WindowState windowed_;  // the last size and place outside fullscreen
+    // While a newly shown window waits for its frame: until when.
+    static constexpr std::chrono::milliseconds kFrameWait{200};
+    std::optional<std::chrono::steady_clock::time_point> frameFitDeadline_;
 };
 
 }  // namespace engine::sdl

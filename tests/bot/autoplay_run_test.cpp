@@ -145,14 +145,7 @@ TEST_F(AutoplayChecks, FiveSeededShiftsPlayAndTheProgressAgreesWithWhatWasPaidAn
 
 void AutoplayChecks::PlaysTheAskedShiftsAndEveryPartOfTheGame() {
     ASSERT_FALSE(run_->summary.is_null()) << "no summary line";
-    // An open fault of the game that the bot finds: a pursuit that never reaches the road's end
-    // (see the project notes). Any other problem fails the test.
-    json others = json::array();
-    for (const auto& problem : run_->summary["problems"])
-        if (problem.value("kind", std::string()) != "pursuit") others.push_back(problem);
-    EXPECT_EQ(others, json::array()) << run_->summary.dump();
-    if (!run_->summary["problems"].empty())
-        GTEST_SKIP() << "the run met the open pursuit fault: " << run_->summary["problems"].dump();
+    EXPECT_EQ(run_->summary["problems"], json::array()) << run_->summary.dump();
     EXPECT_TRUE(run_->summary.value("ok", false)) << run_->summary.dump();
     EXPECT_EQ(run_->summary["unavailable"], json::array()) << "a part of the game the bot could not play";
     const size_t error = run_->log.find("ERROR:");

@@ -1,5 +1,6 @@
 // Every shipped crossroad: each arrow of each entry lane leads across the money line of the arm
-// its way ends at, and every prepared set of cars is won by starting the cars in a safe order.
+// its way ends at, and every prepared set of cars is won by a player who starts the cars when
+// their ways are clear of the other cars, the riding bikes, the pedestrians and the red lights.
 #include <gtest/gtest.h>
 
 #include "tests/crossroad/crossroad_fixture.h"
@@ -32,6 +33,8 @@ TEST_P(ShippedCrossroad, EveryArrowOfEveryLaneEndsAcrossItsMoneyLine) {
             expected.emplace_back(car, route.exitArm);
         }
     ASSERT_FALSE(expected.empty());
+    // The ways alone: no lights, pedestrians or riding bikes on them.
+    for (const char* field : {"lights", "pedestrians", "bikeRides"}) layout.erase(field);
     layout["carSets"] = sets;
     layout["generatedSets"] = 0;
     BuildCrossroad(layout, "CrossroadProbe");
@@ -56,17 +59,16 @@ TEST_P(ShippedCrossroad, EveryArrowOfEveryLaneEndsAcrossItsMoneyLine) {
 
 TEST_P(ShippedCrossroad, EverySetIsWonByStartingTheCarsInASafeOrder) {
     Load(GetParam());
-    CrossroadManagerV2& m = Manager();
-    const int sets = m.packages->transform()->childCount();
+    const int sets = Manager().packages->transform()->childCount();
     ASSERT_GE(sets, 3);
     const int carNumber = dictionary_->Find<DictTypes::crossroad_scenes>(
         [&](const DictTypes::crossroad_scenes& r) { return r.prefab == GetParam(); })->car_number;
     for (int i = 0; i < sets; ++i) {
         SCOPED_TRACE("set " + std::to_string(i));
-        if (i > 0) Load(GetParam());
-        Manager().ShowPackage(i);
+        // The same run every time: the pedestrians and the countdown draw from the seeded source.
+        Random::InitState(1000 + i);
+        EXPECT_EQ(PlayWaitingForGaps(GetParam(), i), "");
         EXPECT_EQ(Manager().carsToCompleteLevel, carNumber);
-        EXPECT_EQ(PlaySafely(), "");
         EXPECT_EQ(Manager().moneyEarned, 20 * carNumber);
     }
 }

@@ -13,6 +13,10 @@
 #include "inspection/NoMoreChecks.h"
 #include "platform/animation/animator.h"
 #include "platform/console.h"
+#include "platform/device.h"
+#include "platform/input/input.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/button.h"
 #include "services/AdsAgent.h"
 #include "tests/inspection/stop_fixture.h"
@@ -434,6 +438,158 @@ TEST_F(StopTest, AClaimFramesTheFieldsItComparedUntilItsBannerGoes) {
     coretest::RunFrames(1);
     for (engine::Transform* child : banners->transform()->children())
         EXPECT_NE(child->gameObject()->name, "Frame4");
+}
+
+}  // namespace
+}  // namespace stoptest
+
+namespace stoptest {
+namespace {
+
+// A finger resting on a claimable field shows a tooltip above it naming the violation a tap
+// there claims; letting go then claims nothing. A quick tap still claims, without the tooltip.
+TEST_F(StopTest, HoldingAFieldShowsWhatATapClaimsAndClaimsNothing) {
+    G::O->Metrics->SetVariable("menu_tutorial_step", 4);  // no tutorial hint over the window
+    CarStopPopup& w = Open(kSedan);
+    GiveIssues(w, {4});
+    coretest::RunFrames(30);  // the window has come in
+    FineCheckZone* plate = Zone(w, "Pages/Documents/Blocks/Registration/Body/Plate");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_TRUE(plate->tooltipAnimator && plate->tooltipText) << "the window shares its tooltip with the zone";
+    engine::GameObject* tip = plate->tooltipAnimator->gameObject();
+    engine::Rect field;
+    ASSERT_TRUE(plate->GetComponent<engine::RectTransform>()->GetScreenRect(field));
+    const engine::Vec2 centre = field.center();
+    const int checks = w.checksNumber;
+
+    engine::Input::FeedPointer(centre, true);
+    coretest::RunFrames(static_cast<int>(FineCheckZone::kTooltipHoldSeconds * 60) - 6);
+    EXPECT_FALSE(plate->tooltipShown()) << "not before the finger has rested";
+    coretest::RunFrames(30);
+    ASSERT_TRUE(plate->tooltipShown());
+    EXPECT_TRUE(tip->activeInHierarchy());
+    auto* group = tip->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_GT(group->alpha, 0.9f);
+    EXPECT_FALSE(group->blocksRaycasts) << "the finger's release still reaches the field";
+    const std::string words = plate->tooltipText->text;
+    EXPECT_NE(words.find(G::O->L10n->GetText<L10nTypes::Fines>(4)), std::string::npos) << words;
+    EXPECT_NE(words.find(G::O->L10n->GetText("claim_tooltip")), std::string::npos) << words;
+    // Above the field, centred on it, inside the window's panel, over everything else there.
+    engine::Rect shown, panel;
+    ASSERT_TRUE(tip->GetComponent<engine::RectTransform>()->GetScreenRect(shown));
+    ASSERT_TRUE(w.Panel->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect(panel));
+    EXPECT_GE(shown.y, field.yMax() - 0.5f);
+    EXPECT_LE(shown.x, field.center().x);
+    EXPECT_GE(shown.xMax(), field.center().x);
+    EXPECT_GE(shown.x, panel.x - 0.5f);
+    EXPECT_LE(shown.xMax(), panel.xMax() + 0.5f);
+    EXPECT_EQ(tip->transform()->parent()->children().back(), tip->transform());
+    // The words fit: the box is as wide as they need, and no wider than the tooltip may grow.
+    const engine::Vec2 need = plate->tooltipText->PreferredSize(FineCheckZone::kTooltipMaxWidth);
+    const engine::Vec2 box = tip->GetComponent<engine::RectTransform>()->sizeDelta;
+    EXPECT_GE(box.x, std::min(need.x, FineCheckZone::kTooltipMaxWidth - 80));
+    EXPECT_LE(box.x, FineCheckZone::kTooltipMaxWidth);
+    EXPECT_GT(box.y, need.y);
+
+    engine::Input::FeedPointer(centre, false);
+    coretest::RunFrames(20);
+    EXPECT_FALSE(plate->tooltipShown());
+    EXPECT_LT(group->alpha, 0.05f) << "the tooltip fades out";
+    EXPECT_EQ(w.checksNumber, checks) << "reading the tooltip costs nothing";
+    EXPECT_FALSE(Proven(w, 4));
+
+    // A quick tap claims, and no tooltip comes.
+    {
+        auto hits = engine::EventSystem::RaycastAll(centre);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().gameObject->Path(), plate->gameObject()->Path());
+    }
+    engine::Input::QueueTap(centre);
+    coretest::RunFrames(40);
+    EXPECT_FALSE(plate->tooltipShown());
+    EXPECT_EQ(w.checksNumber, checks - 1);
+    EXPECT_TRUE(Proven(w, 4));
+}
+
+// Every claimable field of the window names its claim in both languages.
+TEST_F(StopTest, EveryZonesTooltipNamesItsClaimInEnglishAndRussian) {
+    CarStopPopup& w = Open(kSedan);
+    for (const char* language : {"English", "Russian"}) {
+        SCOPED_TRACE(language);
+        engine::Device::OverrideLanguage(language);
+        G::O->L10n->ChooseLanguage();
+        for (FineCheckZone* zone : w.gameObject()->GetComponentsInChildren<FineCheckZone>(true)) {
+            SCOPED_TRACE(zone->gameObject()->Path());
+            EXPECT_TRUE(zone->tooltipAnimator && zone->tooltipText && zone->horizontalLayoutGroup);
+            const std::string words = zone->TooltipWords();
+            const std::string name = G::O->L10n->GetText<L10nTypes::Fines>(zone->fineID);
+            EXPECT_FALSE(name.empty());
+            EXPECT_NE(words.find(name), std::string::npos) << words;
+            EXPECT_NE(words.find(G::O->L10n->GetText("claim_tooltip")), std::string::npos) << words;
+        }
+    }
+    engine::Device::OverrideLanguage("");
+    G::O->L10n->ChooseLanguage();
+}
+
+}  // namespace
+}  // namespace stoptest
+
+namespace stoptest {
+namespace {
+
+// The console opens a stop for a chosen car, driver origin and papers: the window shows exactly
+// those violations, on a driver of that origin, with the paper values the violations call for.
+TEST_F(StopTest, TheConsoleOpensAStopWithTheChosenCarDriverAndPapers) {
+    struct Case {
+        std::string command;
+        int car, kind;
+        bool foreign;
+        std::vector<int> hidden;
+    };
+    const Case cases[] = {
+        {"stop open 8 domestic [4,7]", kSedan, 2, false, {4, 7}},
+        {"stop open 8 foreign [66,68]", kSedan, 2, true, {66, 68}},
+        {"stop open 17 domestic [57,58]", kTaxi, 4, false, {57, 58}},
+        {"stop open 23 foreign [61]", kTruck, 5, true, {61}},
+        {"stop open 5 domestic [55,2]", kMotorbike, 1, false, {55, 2}},
+        {"stop open 8 domestic []", kSedan, 2, false, {}},
+    };
+    G::O->Metrics->SetVariable("menu_tutorial_step", 4);  // the tutorial's first car would add 4 and 18
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const engine::json answer = engine::Console::Execute(c.command);
+        ASSERT_EQ(answer["ok"], true) << answer.dump();
+        EXPECT_EQ(answer["carId"], c.car);
+        EXPECT_EQ(answer["kind"], c.kind);
+        EXPECT_EQ(answer["foreign"], c.foreign);
+        EXPECT_EQ(answer["hidden"], engine::json(c.hidden));
+        EXPECT_EQ(answer["visible"], engine::json::array({31}));
+        CarStopPopup* w = Window();
+        ASSERT_NE(w, nullptr);
+        // The values the generator gives those violations: an expired licence is out of date.
+        if (std::count(c.hidden.begin(), c.hidden.end(), 2)) {
+            EXPECT_LT(w->carFullData.driverData.licenseValid, 0);
+        }
+        if (c.kind == 1) {
+            EXPECT_TRUE(w->helmetFaded->activeSelf()) << "the rider without a helmet";
+        }
+        w->Hide();
+        coretest::RunFrames(70);
+    }
+    // Words the command does not take are refused with a reason, and nothing opens.
+    for (const char* bad : {"stop open", "stop open car", "stop open 9999", "stop open 8 alien",
+                            "stop open 8 foreign [4,x]", "stop open 8 foreign 4", "stop open 8 any [] [777]"}) {
+        SCOPED_TRACE(bad);
+        const engine::json answer = engine::Console::Execute(bad);
+        EXPECT_EQ(answer["ok"], false) << answer.dump();
+        EXPECT_FALSE(answer.value("error", "").empty());
+        EXPECT_EQ(Window(), nullptr);
+    }
+    // One stop window at a time.
+    ASSERT_EQ(engine::Console::Execute("stop open 8")["ok"], true);
+    EXPECT_EQ(engine::Console::Execute("stop open 8")["ok"], false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/light.h"
 #include "tests/patrol/patrol_fixture.h"
+#include "traffic/GameManager.h"
 #include "traffic/vehicles/CarModel.h"
 
 namespace patroltest {
@@ -163,6 +164,44 @@ TEST_F(Pursuit, ButtonsSetTheSteeringInput) {
         patrol->OnCarButtonReleased(c.button);
         EXPECT_EQ(patrol->directionHorizontal, 0);
         EXPECT_EQ(patrol->directionVertical, 0);
+    }
+}
+
+TEST_F(Pursuit, ACarOnTheOncomingSideGoesBackToItsOwnWhileAPursuitIsUnderWay) {
+    // A speeder that overtook through the oncoming lane meets an oncoming car head-on just as a
+    // pursuit starts (nobody overtakes any more). It is an ordinary driver, or it is the one who
+    // was whistled at and flees. Either way it goes back to its own side and the oncoming car
+    // drives on, rather than both waiting for ever.
+    struct Case {
+        const char* who;
+        bool whistled;
+    } cases[] = {{"an overtaking speeder", false}, {"the fleeing speeder", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        QuietRoad(json::array({Lane(true, 1, true), Lane(false, 1, true)}));
+        GameManager::isOppositeLane = true;
+        GameManager::chaseStarting = true;
+        CarController* speeder = PlaceCar(kSedan, 0, -2, 0, true);
+        speeder->regularDriver = false;
+        speeder->speedingDriver = true;
+        speeder->isOppositeLaneAvailable = true;
+        CarController* oncoming = PlaceCar(kSedan, 1, -2, 16, false);
+        Run(1.0f / 60);
+        Cruise(speeder, 12);
+        Cruise(oncoming, 10);
+        if (c.whistled) {
+            speeder->wontStop = true;
+            speeder->ParkCar();
+            ASSERT_TRUE(speeder->isPursuited);
+        }
+        Run(4);
+        EXPECT_EQ(speeder->lineNumber, 1);
+        EXPECT_NEAR(speeder->transform()->position().x, 2, 1e-3f);
+        EXPECT_GT(speeder->finalSpeed, 0);
+        EXPECT_LT(oncoming->transform()->position().z, -10) << "the oncoming car drove on past";
+        World::Current().Destroy(speeder->gameObject());
+        World::Current().Destroy(oncoming->gameObject());
+        Run(1.0f / 60);
     }
 }
 

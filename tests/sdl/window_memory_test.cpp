@@ -109,6 +109,8 @@ protected:
         ASSERT_TRUE(manager_->running()) << "Openbox did not start";
         keepDisplay_ = std::move(display_);
         sdltest::WindowTest::SetUpOn(*keepDisplay_);
+        // The window is fitted to its frame once Openbox has put one on, a few frames in.
+        if (backend_) PumpUntil([&] { return !backend_->window().awaitingFrame(); });
     }
     void TearDown() override {
         sdltest::WindowTest::TearDown();

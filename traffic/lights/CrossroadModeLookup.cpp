@@ -1,30 +1,55 @@
-// Looks for a live component named "CrossroadManager" in the world; the answer is kept for the
-// rest of the frame, since every pedestrian made asks when it is created.
+// Looks for live crossroad components by their registered type names ("CrossroadManager",
+// "CrossroadLights"); each answer is kept for the rest of the frame, since every pedestrian made
+// asks when it is created.
 #include "traffic/lights/CrossroadModeLookup.h"
+
+#include <initializer_list>
 
 #include "platform/clock.h"
 #include "platform/object.h"
 
 namespace traffic {
 
-bool FirstGenerationCrossroadManagerExists() {
-    static const engine::World* askedWorld = nullptr;
-    static int64_t askedFrame = -1;
-    static size_t askedObjects = 0;
-    static bool answer = false;
+namespace {
+
+// Whether a live, active component of one of `types` is in the world; the answer is kept per
+// frame and object count in `memo`.
+struct CrossroadModeMemo {
+    const engine::World* world = nullptr;
+    int64_t frame = -1;
+    size_t objects = 0;
+    bool answer = false;
+};
+
+bool CrossroadModeComponentExists(std::initializer_list<const char*> types, CrossroadModeMemo& memo) {
     const engine::World& world = engine::World::Current();
-    if (&world == askedWorld && engine::Time::frameCount == askedFrame && world.objects().size() == askedObjects)
-        return answer;
-    askedWorld = &world;
-    askedFrame = engine::Time::frameCount;
-    askedObjects = world.objects().size();
-    answer = false;
+    if (&world == memo.world && engine::Time::frameCount == memo.frame && world.objects().size() == memo.objects)
+        return memo.answer;
+    memo.world = &world;
+    memo.frame = engine::Time::frameCount;
+    memo.objects = world.objects().size();
+    memo.answer = false;
     for (const auto& object : world.objects()) {
         if (!object->activeInHierarchy()) continue;
-        for (const auto& c : object->components())
-            if (c->IsAlive() && c->TypeName() == "CrossroadManager") return answer = true;
+        for (const auto& c : object->components()) {
+            if (!c->IsAlive()) continue;
+            for (const char* type : types)
+                if (c->TypeName() == type) return memo.answer = true;
+        }
     }
-    return answer;
+    return memo.answer;
+}
+
+}  // namespace
+
+bool SelfRunningCrossroadLights() {
+    static CrossroadModeMemo memo;
+    return CrossroadModeComponentExists({"CrossroadManager", "CrossroadLights"}, memo);
+}
+
+bool FirstGenerationCrossroadManagerExists() {
+    static CrossroadModeMemo memo;
+    return CrossroadModeComponentExists({"CrossroadManager"}, memo);
 }
 
 }  // namespace traffic

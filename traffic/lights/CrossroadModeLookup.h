@@ -7,4 +7,9 @@ namespace traffic {
 
 bool FirstGenerationCrossroadManagerExists();
 
+// Whether the scene's lights run by themselves: the first-generation crossroad manager is there,
+// or a crossroad's lights were placed with a "CrossroadLights" component, which asks for the same
+// cycle and the same pedestrians' spread. On a patrol road neither is there.
+bool SelfRunningCrossroadLights();
+
 }  // namespace traffic

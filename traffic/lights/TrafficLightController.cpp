@@ -13,7 +13,7 @@
 #include "traffic/pedestrians/PedestrianController.h"
 
 void TrafficLightController::Awake() {
-    isCrossroadsMode = traffic::FirstGenerationCrossroadManagerExists();
+    isCrossroadsMode = traffic::SelfRunningCrossroadLights();
     gameManager = engine::World::Current().FindObjectOfType<GameManager>();
     // The head serves the side of the nearest crossing point.
     float best = std::numeric_limits<float>::infinity();

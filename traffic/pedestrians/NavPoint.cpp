@@ -52,6 +52,7 @@ RW_COMPONENT(NavPoint) {
         .Field("minDelay", &NavPoint::minDelay)
         .Field("maxDelay", &NavPoint::maxDelay)
         .Field("chanceToCrossStreet", &NavPoint::chanceToCrossStreet)
+        .Field("across", &NavPoint::across)
         .Field("maxPedestrians", &NavPoint::maxPedestrians)
         .Operation("SpawnPedestrianPublic", &NavPoint::SpawnPedestrianPublic);
 }

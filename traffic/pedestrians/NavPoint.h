@@ -19,6 +19,10 @@ public:
     float currentDelay = 0;
     float minDelay = 5, maxDelay = 15;
     int chanceToCrossStreet = 50;
+    // A crossing point that knows its partner on the far kerb: pedestrians crossing here walk to
+    // it. Without one they walk to the last crossing point of another side, which is right where a
+    // scene has a single crossing (a patrol road); a crossroad has a zebra on every arm.
+    engine::Ref<NavPoint> across;
     // A spawning point makes nobody while the scene holds this many pedestrians: those waiting at
     // a crossing wait for a red light, so a road whose lights nobody switches would fill up.
     int maxPedestrians = 30;

@@ -35,7 +35,7 @@ int PedestrianController::LiveCount() {
 }
 
 void PedestrianController::Awake() {
-    isCrossroadsMode = traffic::FirstGenerationCrossroadManagerExists();
+    isCrossroadsMode = traffic::SelfRunningCrossroadLights();
     if (isCrossroadsMode) trafficLightRangeZ = trafficLightRangeX;
     navPoints.clear();
     for (engine::GameObject* o : engine::World::Current().FindGameObjectsWithTag(traffic::kNavPointTag))
@@ -93,9 +93,10 @@ void PedestrianController::ReachTarget() {
     if (point->crossroadsPoint && !crossedRoad &&
         engine::Random::RangeInclusive(1, 100) <= point->chanceToCrossStreet) {
         // The crossing point on the other side: the last one in the list, not the nearest.
-        NavPoint* across = nullptr;
-        for (auto& candidate : navPoints)
-            if (candidate && candidate->crossroadsPoint && candidate->side != currentSide) across = candidate.Get();
+        NavPoint* across = point->across.Get();
+        if (!across)
+            for (auto& candidate : navPoints)
+                if (candidate && candidate->crossroadsPoint && candidate->side != currentSide) across = candidate.Get();
         if (across) {
             crossingRoad = crossedRoad = readyToCross = true;
             CrossFade("Idle", kBlendSeconds);
