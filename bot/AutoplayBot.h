@@ -95,6 +95,11 @@ private:
     bool crossroadReported_ = false;  // the crossroad shift's start was reported
     // The chase in progress.
     int chaseMoney_ = 0;              // the savings when the chase began (a shot at the wrong car costs money)
+    bool chaseCostsOpen_ = false;     // a shot may still land after the chase's end was reported
+    // Reports what the chase's shots cost after its end was reported (a shot still flying when
+    // the fleeing car was caught), once the chase scene is left or the shift ends.
+    // `paidMeanwhile`: what the end of the shift has paid into the savings since.
+    void ReportLateChaseCosts(int paidMeanwhile = 0);
     bool chaseReported_ = false;      // its start was reported
     bool chaseGaveUp_ = false;        // the bot left it through the menu
     double chaseSince_ = 0;           // when it began

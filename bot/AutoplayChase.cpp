@@ -199,6 +199,8 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
         const int money = Profile().value("money", 0);
         report_->Event("chase_end",
                        {{"outcome", "caught"}, {"money", money}, {"moneyChange", money - chaseMoney_}});
+        chaseMoney_ = money;
+        chaseCostsOpen_ = true;
         report_->Add("chasesCaught");
         chaseReported_ = false;
     }
@@ -207,10 +209,14 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
 
 engine::Coroutine AutoplayBot::GiveUpChase(double distance) {
     chaseGaveUp_ = true;
+    const int money = Profile().value("money", 0);
     report_->Event("chase_given_up", {{"distance", distance},
+                                      {"moneyChange", money - chaseMoney_},
                                       {"from", gaugeFrom_},
                                       {"seconds", static_cast<int>(NowSeconds() - chaseSince_)}});
     report_->Add("chasesGivenUp");
+    chaseMoney_ = money;
+    chaseCostsOpen_ = true;
     Progressed();
     // The top bar's menu leaves the patrol (the shift ends without its summary).
     if (BotConsole::Click("MainGUI/PatrolBar/MenuButton")) {

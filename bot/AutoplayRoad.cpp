@@ -1,6 +1,7 @@
 // The bot on the road: a patrol road (watching the traffic and tapping violators) and the
 // crossroad (one car at a time). The chase is bot/AutoplayChase.cpp.
 #include <cmath>
+#include <utility>
 
 #include "bot/AutoplayBot.h"
 #include "bot/BotConsole.h"
@@ -26,6 +27,38 @@ bool BotCarMoving(const nlohmann::ordered_json& car) {
     return state == "driving" || state == "slowing" || state == "changing lane";
 }
 
+// The current quest of the level when it asks for cars of a colour (type 2) or a licence
+// category (type 8), as its row in the quest list gives them; null when it asks for neither.
+const DictTypes::quests* BotQuestForCars(const nlohmann::ordered_json& profile) {
+    if (!G::O || !G::O->Dictionary) return nullptr;
+    int index = 0;
+    for (const auto& q : profile.value("quests", nlohmann::ordered_json::array())) {
+        ++index;
+        if (q.value("locked", true) || q.value("complete", true)) continue;
+        const int type = q.value("type", 0);
+        if (type != 2 && type != 8) return nullptr;
+        int row = 0;
+        for (auto& quest : G::O->Dictionary->GetTableData<DictTypes::quests>())
+            if (quest->new_level == profile.value("level", 0) && ++row == index) return quest.get();
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Whether the car (its `cars` row, as its look on the road shows it) is one the quest asks for.
+bool BotCarForQuest(const DictTypes::quests* quest, int carId) {
+    if (!quest || !G::O || !G::O->Dictionary) return false;
+    bool exists = false;
+    auto car = G::O->Dictionary->GetRowData<DictTypes::cars>(carId, exists);
+    if (!exists || !car) return false;
+    return quest->type == 2 ? car->color == quest->color_id : car->car_type == quest->car_type;
+}
+
+// How much the bot wants to stop a car: one the quest asks for first, then by its violations shown.
+std::pair<int, size_t> BotCarWorth(const DictTypes::quests* quest, const nlohmann::ordered_json& car) {
+    return {BotCarForQuest(quest, car.value("id", 0)) ? 1 : 0, car.value("visible", std::vector<int>{}).size()};
+}
+
 nlohmann::ordered_json BotCars() {
     auto answer = BotConsole::Try("cars");
     return answer ? (*answer)["cars"] : nlohmann::ordered_json::array();
@@ -44,19 +77,23 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
         // A car pulling over opens the stop window by itself.
         if (state == "parking" || state == "parked") co_return;
     }
-    // The most wanted car in sight: the one with most visible violations, nearest first.
+    // The most wanted car in sight: one the current quest asks for (a colour, a licence
+    // category) first, then the one with most visible violations, nearest first.
     const nlohmann::ordered_json* best = nullptr;
     const bool anyCar = NowSeconds() - lastViolatorSeen_ > kBotPatience;
+    const DictTypes::quests* quest = BotQuestForCars(Profile());
+    double bestDistance = 1e9;
     for (const auto& car : cars) {
         if (!BotCarMoving(car)) continue;
-        const size_t seen = car.value("visible", std::vector<int>{}).size();
-        if (seen == 0 && !anyCar) continue;
+        const auto worth = BotCarWorth(quest, car);
+        if (worth.first == 0 && worth.second == 0 && !anyCar) continue;
         auto pos = car.value("position", std::vector<double>{0, 0});
         const double distance = pos.size() > 1 ? std::fabs(pos[1]) : 1e9;
         if (distance > 60) continue;  // too far to tell on the screen
-        if (!best || seen > (*best)["visible"].size() ||
-            (seen == (*best)["visible"].size() && distance < std::fabs((*best)["position"][1].get<double>())))
+        if (!best || worth > BotCarWorth(quest, *best) || (worth == BotCarWorth(quest, *best) && distance < bestDistance)) {
             best = &car;
+            bestDistance = distance;
+        }
     }
     if (!best) co_return;
     const std::string path = (*best)["path"].get<std::string>();

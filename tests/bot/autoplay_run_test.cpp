@@ -170,7 +170,10 @@ void AutoplayChecks::MoneyIsWhatTheSummariesPaidAndTheShopTook() {
         const std::string name = e.value("event", std::string());
         if (name == "free_coins") money += e.value("amount", 0);
         if (name == "ammo_bought") money -= e.value("price", 0);
-        if (name == "chase_end") chaseChange += e.value("moneyChange", 0);
+        // A chase's shots at other cars cost money: at its end, when given up, and a shot that
+        // landed after the end.
+        if (name == "chase_end" || name == "chase_given_up" || name == "chase_cost")
+            chaseChange += e.value("moneyChange", 0);
         if (name == "shift_end") {
             money = std::max(0LL, money + chaseChange + e.value("paid", 0));
             chaseChange = 0;
