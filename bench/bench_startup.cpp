@@ -113,10 +113,10 @@ void StartupProfile(benchmark::State& state, bool windowed) {
     fs::remove_all(kept);
     if (runs > 0) {
         state.counters["process_ms"] = wall / runs;
-        state.counters["target_ms"] = 300;
+        state.counters["target_ms"] = windowed ? 300 : 150;
     }
     state.SetLabel(std::string(fresh ? "first start" : "later start") +
-                   ", first frame of Profile; target <= 300 ms");
+                   (windowed ? ", first frame of Profile; target <= 300 ms" : ", first console answer; target <= 150 ms"));
 }
 
 void BM_StartupHeadless(benchmark::State& state) {

@@ -1,20 +1,24 @@
 // The console's `crossroad` command: the crossroad shift's state — the chosen set, its cars
-// waiting and started, the cars passed, the seconds left on the countdown and the result.
+// waiting and started, the cars passed, the seconds left on the countdown, the result and the
+// lights.
 #include <cmath>
 
 #include "career/PlayerData.h"
 #include "crossroad/CrossroadGeometry.h"
+#include "crossroad/CrossroadLights.h"
 #include "crossroad/CrossroadManagerV2.h"
 #include "foundation/Global.h"
 #include "platform/console.h"
 #include "platform/object.h"
 #include "traffic/CarController.h"
+#include "traffic/lights/TrafficLightController.h"
 #include "ui/BarController.h"
 
 namespace {
 
 std::string CrossroadConsoleState(const CarController& car) {
     if (!car.crossroadCarStarted) return "waiting";
+    if (car.waitingForGreen()) return "held";
     if (car.rotatingCrossroadsMode) return "turning";
     if (car.preRotatingCrossroadsMode) return "approaching";
     return "driving";
@@ -22,6 +26,27 @@ std::string CrossroadConsoleState(const CarController& car) {
 
 float CrossroadConsoleRound(float v) {
     return std::round(v * 100) / 100;
+}
+
+// The crossroad's lights (null without): their colour, the seconds until a red phase may come
+// (the green's countdown) or ends, the waiting crowd, and the arms whose zebra someone is on.
+engine::json CrossroadConsoleLights() {
+    CrossroadLights* lights = engine::World::Current().FindObjectOfType<CrossroadLights>();
+    if (!lights || lights->arms().empty()) return nullptr;
+    const TrafficLightController* head = lights->arms().front().head.Get();
+    engine::json zebras = engine::json::array();
+    for (const CrossroadLights::Arm& arm : lights->arms())
+        if (CrossroadLights::ZebraTaken(arm) && arm.head) {
+            std::string name = arm.head->gameObject()->name;  // "Traffic Light Head ARM"
+            zebras.push_back(name.substr(name.rfind(' ') + 1));
+        }
+    engine::json answer = {{"light", lights->AllGreen() ? "green" : "red"}, {"zebrasTaken", zebras}};
+    if (head) {
+        answer["greenFor"] = head->IsRed() ? 0.0f : CrossroadConsoleRound(std::max(0.0f, head->trafficLightTimer));
+        answer["redFor"] = CrossroadConsoleRound(head->CrossroadRedSecondsLeft());
+        answer["waiting"] = head->WaitingPedestrians();
+    }
+    return answer;
 }
 
 const bool crossroadConsoleRegistered = [] {
@@ -60,6 +85,7 @@ const bool crossroadConsoleRegistered = [] {
                 {"money", manager->moneyEarned},
                 {"secondsLeft", secondsLeft},
                 {"result", result},
+                {"lights", CrossroadConsoleLights()},
                 {"cars", cars}};
     });
     return true;

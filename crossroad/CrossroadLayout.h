@@ -33,8 +33,8 @@ public:
     int setSeed = 1;
     int carCount = 0;  // cars per generated set; 0 takes the scene's car number
     std::vector<engine::Vec3> bikeObstacles;  // parked bicycles
-    // Bicycles riding round a circle on the bike lane beside these arms' exits, halfway to the
-    // money line; the circle reaches into the outer exit lane.
+    // Bicycles riding round a circle on the bike lane beside these arms' exits, just past the
+    // zebra; the circle reaches into the outer exit lane.
     std::vector<std::string> bikeRides;
     float bikeRideRadius = 3.4f;
     float bikeRidePeriod = 7;  // seconds a round

@@ -15,6 +15,9 @@
 namespace {
 // A pedestrian's body reaches this far past its middle.
 constexpr float kCrossroadLightsPedestrianReach = 0.2f;
+// A car queued behind a held one stops this far behind it: beyond the 2.45 units its look ahead
+// reaches past its front, which would otherwise set it to the cruising speed at once.
+constexpr float kCrossroadLightsQueueGap = 3.4f;
 }  // namespace
 
 std::optional<float> CrossroadLights::FrontBeforeStopLine(const Arm& arm, const CarController& car) {
@@ -64,7 +67,18 @@ bool CrossroadLights::AllGreen() const {
 }
 
 void CrossroadLights::Update() {
+    for (const Arm& arm : arms_) {
+        if (!arm.head) continue;
+        const bool red = arm.head->IsRed();
+        if (arm.topRed && arm.topRed->activeSelf() != red) arm.topRed->SetActive(red);
+        if (arm.topGreen && arm.topGreen->activeSelf() == red) arm.topGreen->SetActive(!red);
+    }
     if (GameManager::gamePaused) return;
+    KeepCarsForTakenZebras();
+    QueueBehindHeldCars();
+}
+
+void CrossroadLights::KeepCarsForTakenZebras() {
     // Cars kept for a taken zebra go once it is clear, unless the red light holds them itself.
     for (auto it = keptForZebra_.begin(); it != keptForZebra_.end();) {
         CarController* car = it->Get();
@@ -93,6 +107,42 @@ void CrossroadLights::Update() {
             car->StopCar();
             car->set_waitingForGreen(true);
             keptForZebra_.emplace_back(car);
+        }
+    }
+}
+
+void CrossroadLights::QueueBehindHeldCars() {
+    // A queued car goes again in the frame after the one it waits for has gone.
+    for (auto it = queuedBehind_.begin(); it != queuedBehind_.end();) {
+        CarController* car = it->first.Get();
+        CarController* ahead = it->second.Get();
+        if (car && ahead && ahead->waitingForGreen()) {
+            ++it;
+            continue;
+        }
+        if (car) {
+            car->set_waitingForGreen(false);
+            car->StartCar();
+        }
+        it = queuedBehind_.erase(it);
+    }
+    const auto cars = engine::World::Current().FindObjectsOfType<CarController>();
+    for (CarController* car : cars) {
+        if (!car->crossroadCarStarted || car->waitingForGreen()) continue;
+        const engine::Vec3 p = car->transform()->position(), f = car->transform()->forward();
+        for (CarController* held : cars) {
+            if (held == car || !held->waitingForGreen()) continue;
+            if (engine::Dot(held->transform()->forward(), f) < 0.9f) continue;
+            const engine::Vec3 d = held->transform()->position() - p;
+            if (std::fabs(d.x * f.z - d.z * f.x) > 1) continue;
+            const float gap = engine::Dot(d, f) - (car->carLength + held->carLength) / 2;
+            // Braking takes a quarter of a second's way; the car ends a little more than the
+            // reach of its look ahead behind, so that both set off together again.
+            if (gap < 0 || gap > car->finalSpeed * 0.25f + kCrossroadLightsQueueGap) continue;
+            car->StopCar();
+            car->set_waitingForGreen(true);
+            queuedBehind_.emplace_back(car, held);
+            break;
         }
     }
 }

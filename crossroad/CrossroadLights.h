@@ -3,7 +3,8 @@
 // green for thirty). Its presence tells the heads and the pedestrians that they stand at a
 // crossroad. It also keeps a car at its arm's stop line while someone is still walking on the
 // zebra in front of it: the red phase is shorter than a slow pedestrian's walk, and a crossroad
-// car does not brake for people on its own.
+// car does not brake for people on its own. And a car that drives up behind a held one stops
+// behind it and goes when it goes: a crossroad car otherwise keeps its speed up to the car ahead.
 #pragma once
 
 #include <optional>
@@ -26,6 +27,8 @@ public:
         engine::Vec3 stopPoint{};  // the middle of the painted stop line
         engine::Vec3 inward{};     // the way the arm's entering cars drive
         float halfWidth = 0;       // of its entry lanes, across
+        // Lamps on top of the head that the camera above the crossroad sees: one lit at a time.
+        engine::Ref<engine::GameObject> topRed, topGreen;
     };
 
     void AddArm(const Arm& arm) { arms_.push_back(arm); }
@@ -45,6 +48,11 @@ public:
     bool AllGreen() const;
 
 private:
+    void KeepCarsForTakenZebras();
+    void QueueBehindHeldCars();
+
     std::vector<Arm> arms_;
     std::vector<engine::Ref<CarController>> keptForZebra_;
+    // Cars that drove up behind a held car and wait behind it, each with the car it waits for.
+    std::vector<std::pair<engine::Ref<CarController>, engine::Ref<CarController>>> queuedBehind_;
 };

@@ -11,6 +11,7 @@
 #include "crossroad/CrossroadLights.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "traffic/RoadProps.h"
 #include "traffic/TrafficTags.h"
 #include "traffic/lights/LightModels.h"
@@ -30,7 +31,9 @@ constexpr float kStreetLifeStopTriggerBefore = 3.6f;
 constexpr float kStreetLifeWalkFromKerb = 2.3f;  // the pavement's walking line
 constexpr float kStreetLifeZebraMiddle = 2.0f;   // out from the junction edge
 constexpr float kStreetLifeCornerPoint = 0.15f;   // the inner end of a pavement, out from the edge
+constexpr float kStreetLifeCornerAside = 2.0f;    // its two ways out, off the walking line
 constexpr float kStreetLifePointEvery = 8.0f;
+constexpr float kStreetLifeRidingBikeScale = 1.5f;
 
 }  // namespace
 
@@ -82,8 +85,8 @@ engine::GameObject* AddBicycle(Vec3 localPosition, engine::Transform* parent, bo
     traffic::AddBoxObject("Bars", {0, 1.0f, 0.45f}, {0.6f, 0.08f, 0.08f}, engine::ParseColor("#9AA3B5"), bike->transform());
     if (rider) {
         traffic::AddBoxObject("Legs", {0, 0.85f, -0.1f}, {0.34f, 0.5f, 0.3f}, engine::ParseColor("#3B4050"), bike->transform());
-        traffic::AddBoxObject("Torso", {0, 1.35f, 0.05f}, {0.44f, 0.6f, 0.3f}, engine::ParseColor("#F2A541"), bike->transform());
-        traffic::AddBoxObject("Head", {0, 1.8f, 0.1f}, {0.26f, 0.28f, 0.26f}, engine::ParseColor("#E8B894"), bike->transform());
+        traffic::AddBoxObject("Torso", {0, 1.35f, 0.05f}, {0.5f, 0.6f, 0.42f}, engine::ParseColor("#F2A541"), bike->transform());
+        traffic::AddBoxObject("Helmet", {0, 1.8f, 0.1f}, {0.3f, 0.28f, 0.34f}, engine::ParseColor("#D9534F"), bike->transform());
     }
     return bike;
 }
@@ -109,6 +112,16 @@ void CrossroadLayout::BuildLights(const crossroad::Geometry& g, engine::Transfor
                                     site.entryHalfWidth * 2, outer.Yaw(), group->transform());
         CrossroadLights::Arm arm;
         arm.head = head;
+        // The heads face the waiting cars, so from above a lamp on the roof tells the colour.
+        auto topLamp = [&](const char* name, const char* colour, bool lit) {
+            engine::GameObject* lamp = traffic::AddBoxObject(name, {0, 4.62f, 0}, {0.62f, 0.14f, 0.5f},
+                                                             engine::ParseColor(colour), head->transform());
+            if (auto* mesh = lamp->GetComponent<engine::MeshRenderer>()) mesh->emissionColor = engine::ParseColor(colour);
+            lamp->SetActive(lit);
+            return lamp;
+        };
+        arm.topRed = topLamp("TopRed", "#E03A36", false);
+        arm.topGreen = topLamp("TopGreen", "#3AA6A0", true);
         arm.stopLine = line->GetComponent<TrafficLightStopLineController>();
         const Vec3 a = site.Point(site.junctionEdge, site.low), b = site.Point(site.Out(crossroad::kStopGap), site.high);
         arm.zebraMinX = std::min(a.x, b.x), arm.zebraMaxX = std::max(a.x, b.x);
@@ -134,11 +147,11 @@ void CrossroadLayout::BuildPedestrianWays(const crossroad::Geometry& g, engine::
         for (int k = 0; k < 2; ++k) {
             ++side;
             const float across = k == 0 ? site.low - kStreetLifeWalkFromKerb : site.high + kStreetLifeWalkFromKerb;
-            auto point = [&](const std::string& name, float out) {
+            auto point = [&](const std::string& name, float out, float aside = 0) {
                 engine::GameObject* o = world.CreateObject(name);
                 o->tag = traffic::kNavPointTag;
                 o->transform()->SetParent(ways, false);
-                o->transform()->localPosition = site.Point(site.Out(out), across);
+                o->transform()->localPosition = site.Point(site.Out(out), across + aside);
                 auto* nav = o->AddComponent<NavPoint>();
                 nav->side = side;
                 nav->pedestrians = templates;
@@ -146,8 +159,8 @@ void CrossroadLayout::BuildPedestrianWays(const crossroad::Geometry& g, engine::
                 nav->maxDelay = pedestrianMaxDelay;
                 return nav;
             };
-            // The pavement runs from the arm's far end to the corner, where pedestrians leave or
-            // appear as if from round it; on the way lies the crossing at the zebra.
+            // The pavement runs from the arm's far end to the corner, where pedestrians leave as
+            // if round it; on the way lies the crossing at the zebra.
             point("NavPoint Spawner " + site.arm, length - 1)->spawner = true;
             for (float out = kStreetLifeZebraMiddle + kStreetLifePointEvery; out < length - 1 - kStreetLifePointEvery / 2;
                  out += kStreetLifePointEvery)
@@ -156,10 +169,15 @@ void CrossroadLayout::BuildPedestrianWays(const crossroad::Geometry& g, engine::
             crossing->crossroadsPoint = true;
             crossing->chanceToCrossStreet = chanceToCrossStreet;
             crossings[k] = crossing;
-            // The corner only takes pedestrians in: one made there would set off across the pavement.
-            NavPoint* corner = point("NavPoint Corner " + site.arm, kStreetLifeCornerPoint);
-            corner->spawner = true;
-            corner->currentDelay = std::numeric_limits<float>::max();
+            // Two ways out at the corner, either side of the walking line beyond the spread of the
+            // crossing's standing places: whichever way a pedestrian there faces a little, one of
+            // them lies ahead. They only take pedestrians in: one made there would set off across
+            // the pavement.
+            for (float aside : {-kStreetLifeCornerAside, kStreetLifeCornerAside}) {
+                NavPoint* corner = point("NavPoint Corner " + site.arm, kStreetLifeCornerPoint, aside);
+                corner->spawner = true;
+                corner->currentDelay = std::numeric_limits<float>::max();
+            }
         }
         crossings[0]->across = crossings[1];
         crossings[1]->across = crossings[0];
@@ -183,8 +201,8 @@ void CrossroadLayout::BuildBikeRides(const crossroad::Geometry& g, engine::Trans
         const bool exitLow = site->entryAcross > site->street->at;
         const float kerb = exitLow ? site->low : site->high;
         const float bikeLane = exitLow ? kerb - 1.05f : kerb + 1.05f;
-        const float length = std::fabs(site->streetEnd - site->junctionEdge);
-        const float out = (crossroad::kStopGap + 1 + length - crossroad::kMoneyLineInset - 1) / 2;
+        // Just past the exit's zebra, where the camera above the junction shows it.
+        const float out = crossroad::kStopGap + 0.5f + bikeRideRadius;
         engine::GameObject* carrier = world.CreateObject("Bike Ride " + armName);
         carrier->transform()->SetParent(rides, false);
         carrier->transform()->localPosition = site->Point(site->Out(out), bikeLane);
@@ -192,6 +210,9 @@ void CrossroadLayout::BuildBikeRides(const crossroad::Geometry& g, engine::Trans
         spin->rotationPeriod = bikeRidePeriod;
         spin->rotateClockwise = clockwise;
         clockwise = !clockwise;
-        crossroad::AddBicycle({bikeRideRadius, 0, 0}, carrier->transform(), true);
+        // A bicycle is small beside the cars seen from above the junction: the riding ones are
+        // drawn large enough to be watched.
+        engine::GameObject* bike = crossroad::AddBicycle({bikeRideRadius, 0, 0}, carrier->transform(), true);
+        bike->transform()->localScale = {kStreetLifeRidingBikeScale, kStreetLifeRidingBikeScale, kStreetLifeRidingBikeScale};
     }
 }

@@ -240,6 +240,10 @@ private:
     // Whether another car is moving into the lane at x = laneX, from `behind` units behind
     // `from` to `ahead` units ahead of it along `forward`.
     bool LaneClaimedNear(engine::Vec3 from, engine::Vec3 forward, float laneX, float behind, float ahead) const;
+    // Whether a car coming the other way, not yet past `from` along `forward`, is on this car's
+    // side of the centre line at x = centreX (the side `sideSign` points to along x) or moving
+    // over to it.
+    bool OncomingCarOnThisSide(engine::Vec3 from, engine::Vec3 forward, float centreX, float sideSign) const;
     void SetTurnerLamps(bool left, bool right);
     void UpdateBrakeLights();
     void StartPlannedStop();

@@ -266,6 +266,22 @@ bool CarController::LaneClaimedNear(Vec3 from, Vec3 forward, float laneX, float 
     return false;
 }
 
+bool CarController::OncomingCarOnThisSide(Vec3 from, Vec3 forward, float centreX, float sideSign) const {
+    for (const engine::Ref<CarController>& ref : Registry()) {
+        const CarController* other = ref.Get();
+        if (!other || other == this || other->carIsParked) continue;
+        engine::Transform* t = other->transform();
+        if (engine::Dot(t->forward(), forward) >= 0) continue;  // going this car's way
+        Vec3 p = t->position();
+        if (engine::Dot(p - from, forward) < -(carLength + other->carLength) / 2) continue;  // already past
+        // On this car's side of the centre line now, or moving over to it.
+        bool onThisSide = (p.x - centreX) * sideSign > 0;
+        bool movingOver = other->isOvertakingACar && (other->laneChangeTargetX_ - centreX) * sideSign > 0;
+        if (onThisSide || movingOver) return true;
+    }
+    return false;
+}
+
 int CarController::CheckLineForOvertaking() {
     // While a pursuit is set up nobody overtakes, but a car caught on the oncoming side still
     // looks for its way back to its own; a car pulling over keeps to its way, a fleeing one too
@@ -347,9 +363,17 @@ int CarController::CheckLineForOvertaking() {
     float aheadInLane = carLength / 2 + kLaneGapAhead + finalSpeed * kLaneChangeSeconds;
     bool intoOncoming = lineNumber <= GameManager::minLineNumber;
     float aheadLeft = intoOncoming ? kOncomingLookAhead : aheadInLane;
+    // Only one driver at a time passes through the oncoming lanes on a stretch of road: a car
+    // never pulls out while one coming the other way is already over on this side (or moving
+    // over), for each would then find the other in the lane it has to go back to.
+    auto noOneComingOverFromThere = [&] {
+        if (!intoOncoming) return true;
+        float centreX = laneOrigin.x - r.x * traffic::kLaneWidth / 2;
+        return !OncomingCarOnThisSide(t->position(), f, centreX, r.x >= 0 ? 1.0f : -1.0f);
+    };
     if (leftConsidered &&
         sideFree({{f * -0.5f - r, 6}, {f * 0.5f - r, 6}, {f * 2 - r, 9}, {f * -2 - r, 9}, {-r, 6}}) &&
-        laneGapFree(-1, aheadLeft) && noOneMergingInto(-1, aheadLeft))
+        laneGapFree(-1, aheadLeft) && noOneMergingInto(-1, aheadLeft) && noOneComingOverFromThere())
         return -1;
     if (lineNumber < GameManager::maxLineNumber &&
         sideFree({{r - f * 0.5f, 6}, {f * 0.5f + r, 6}, {f * 2 + r, 9}, {r - f * 2, 9}, {r, 6}}) &&

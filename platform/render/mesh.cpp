@@ -166,6 +166,32 @@ std::shared_ptr<Mesh> Mesh::Prism(float radius, float height, int segments) {
     return m;
 }
 
+std::shared_ptr<Mesh> Mesh::Icosahedron(Vec3 size) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "Icosahedron";
+    // The twelve corners lie on three golden rectangles; scaled so the box around them is `size`.
+    const float phi = (1 + std::sqrt(5.0f)) / 2;
+    const Vec3 corners[12] = {{-1, phi, 0}, {1, phi, 0},  {-1, -phi, 0}, {1, -phi, 0}, {0, -1, phi}, {0, 1, phi},
+                              {0, -1, -phi}, {0, 1, -phi}, {phi, 0, -1},  {phi, 0, 1},  {-phi, 0, -1}, {-phi, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    const Vec3 scale{size.x * 0.5f / phi, size.y * 0.5f / phi, size.z * 0.5f / phi};
+    auto at = [&](int i) { return Vec3{corners[i].x * scale.x, corners[i].y * scale.y, corners[i].z * scale.z}; };
+    for (const auto& f : faces) {
+        Vec3 a = at(f[0]), b = at(f[1]), c = at(f[2]);
+        // Outwards: the face's normal points away from the centre.
+        Vec3 n = Cross(b - a, c - a).Normalized();
+        if (Dot(n, a + b + c) < 0) n = n * -1.0f;
+        uint32_t ia = AddVertex(*m, a, n, {0, 0});
+        uint32_t ib = AddVertex(*m, b, n, {1, 0});
+        uint32_t ic = AddVertex(*m, c, n, {0.5f, 1});
+        AddTriangle(*m, ia, ib, ic, n);
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>();
     m->name = "Cylinder";

@@ -1,4 +1,5 @@
-// Triangle meshes and the procedural primitives (box, bevelled box, prism, cylinder, quad, plane).
+// Triangle meshes and the procedural primitives (box, bevelled box, prism, cylinder, icosahedron,
+// quad, plane).
 // Front faces wind clockwise seen from the front: a triangle (a, b, c) faces Cross(b - a, c - a).
 #pragma once
 
@@ -43,6 +44,9 @@ public:
     static std::shared_ptr<Mesh> Prism(float radius = 0.5f, float height = 1, int segments = 8);
     // A cylinder along y, centred on the origin, with `segments` sides and closed ends.
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 16);
+    // A flat-shaded icosahedron centred on the origin, fitted into a box of `size` (a sphere of
+    // diameter d for size (d, d, d)): 20 triangles, each with its own face normal.
+    static std::shared_ptr<Mesh> Icosahedron(Vec3 size = {1, 1, 1});
     // A quad in the xy plane facing -z (towards a camera that looks along +z).
     static std::shared_ptr<Mesh> Quad(float width = 1, float height = 1);
     // A plane in the xz plane facing +y, split into `subdivisions` × `subdivisions` cells.

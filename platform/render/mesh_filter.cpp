@@ -15,6 +15,7 @@ std::shared_ptr<Mesh> Build(const std::string& primitive, Vec3 size, int segment
     if (primitive == "bevel_box") return Mesh::BevelBox(size, Mesh::StandardChamfer(size));
     if (primitive == "cylinder") return Mesh::Cylinder(size.x * 0.5f, size.y, segments);
     if (primitive == "prism") return Mesh::Prism(size.x * 0.5f, size.y, segments);
+    if (primitive == "icosahedron") return Mesh::Icosahedron(size);
     if (primitive == "quad") return Mesh::Quad(size.x, size.y);
     if (primitive == "plane") return Mesh::Plane(size.x, size.z, segments);
     return nullptr;
@@ -35,7 +36,7 @@ std::shared_ptr<Mesh> Shared(const std::string& primitive, Vec3 size, int segmen
 
 bool MeshFilter::IsPrimitive(const std::string& name) {
     return name.empty() || name == "box" || name == "bevel_box" || name == "prism" || name == "cylinder" ||
-           name == "quad" || name == "plane";
+           name == "icosahedron" || name == "quad" || name == "plane";
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() const {
@@ -58,7 +59,7 @@ RW_COMPONENT(MeshFilter) {
          [](MeshFilter& f, std::string v) {
              if (!MeshFilter::IsPrimitive(v))
                  throw engine::ReflectionError("unknown primitive '" + v +
-                                               "' (box, bevel_box, prism, cylinder, quad or plane)");
+                                               "' (box, bevel_box, prism, cylinder, icosahedron, quad or plane)");
              f.set_mesh(nullptr);
              f.primitive = v;
          })

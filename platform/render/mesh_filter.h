@@ -12,9 +12,11 @@ namespace engine {
 
 class MeshFilter : public Component {
 public:
-    // "" (none or a mesh set by code), "box", "bevel_box", "prism", "cylinder", "quad" or "plane".
+    // "" (none or a mesh set by code), "box", "bevel_box", "prism", "cylinder", "icosahedron",
+    // "quad" or "plane".
     std::string primitive;
-    // box, bevel_box: its size (the bevel cuts 8 % of the shortest side); prism, cylinder:
+    // box, bevel_box, icosahedron: the size of the box around it (the bevel cuts 8 % of the
+    // shortest side); prism, cylinder:
     // (diameter, height, -); quad: (width, height, -); plane: (width, -, length).
     Vec3 size{1, 1, 1};
     int segments = 16;  // cylinder sides, plane cells per side

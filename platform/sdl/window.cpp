@@ -144,12 +144,16 @@ Window::~Window() {
 // The window manager frames a window shortly after it is shown. When the window with its frame
 // reaches past the usable area (under a task bar, or off the top), it shrinks to fit. Start-up
 // does not wait for the frame (without a window manager none ever comes): the game's frames go
-// on, and each looks once whether the frame is there, until it is or the wait is over.
+// on, and each looks once whether the frame is there, until it is or the wait is over. Without
+// a frame there is nothing to fit (the window was placed to fit without one).
 void Window::FitFrameOnceFramed() {
     if (!frameFitDeadline_) return;
     Decorations frame = FrameOf(window_);
     bool framed = frame.top || frame.left || frame.bottom || frame.right;
-    if (!framed && std::chrono::steady_clock::now() < *frameFitDeadline_) return;
+    if (!framed) {
+        if (std::chrono::steady_clock::now() >= *frameFitDeadline_) frameFitDeadline_.reset();
+        return;
+    }
     frameFitDeadline_.reset();
     std::vector<PixelRect> usable = UsableAreas();
     int display = SDL_GetWindowDisplayIndex(window_);
@@ -239,6 +243,7 @@ void Window::RememberWindowedPlace() {
 }
 
 void Window::ToggleFullscreen() {
+    frameFitDeadline_.reset();  // the player's choice of size comes first
     bool full = fullscreen();
     if (!full) RememberWindowedPlace();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -251,6 +256,7 @@ void Window::ToggleFullscreen() {
 }
 
 void Window::Resize(int width, int height) {
+    frameFitDeadline_.reset();
     if (fullscreen()) ToggleFullscreen();
     SDL_SetWindowSize(window_, width, height);
     UpdateSize();

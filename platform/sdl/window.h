@@ -87,8 +87,9 @@ private:
     PixelRect viewport_;
     std::string statePath_;
     WindowState windowed_;  // the last size and place outside fullscreen
-    // While a newly shown window waits for its frame: until when.
-    static constexpr std::chrono::milliseconds kFrameWait{200};
+    // While a newly shown window waits for its frame: until when. Looking costs a frame nothing,
+    // so the wait is long enough for a window manager on a busy machine.
+    static constexpr std::chrono::milliseconds kFrameWait{3000};
     std::optional<std::chrono::steady_clock::time_point> frameFitDeadline_;
 };
 

@@ -276,11 +276,14 @@ protected:
                     }
                     if (!clear) break;
                 }
-                for (MotoSpin* spin : World::Current().FindObjectsOfType<MotoSpin>())
+                for (MotoSpin* spin : World::Current().FindObjectsOfType<MotoSpin>()) {
+                    const float scale = spin->transform()->childCount() > 0 ? spin->transform()->GetChild(0)->lossyScale().z : 1;
                     for (size_t k = 0; clear && k < trip.poses.size(); ++k)
                         if (BoxesMeet(trip.poses[k], trip.halfLength + kCarGap, trip.halfWidth + kCarGap, 0,
-                                      BikeAfter(*spin, static_cast<int>(k)), 0.95f + kCarGap, 0.35f + kCarGap, 0))
+                                      BikeAfter(*spin, static_cast<int>(k)), 0.95f * scale + kCarGap,
+                                      0.35f * scale + kCarGap, 0))
                             clear = false;
+                }
                 if (!clear) continue;
                 car->StartCarCrossroadsV2();
                 car->RemoveCrossroadArrows();

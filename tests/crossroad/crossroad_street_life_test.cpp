@@ -1,9 +1,11 @@
 // A crossroad's street life: the lights on every arm hold the cars at red (a tapped car at a red
-// line waits for the green), a car stays at its line while someone is on the zebra in front of it,
+// line waits for the green, one started behind it queues), a car stays at its line while someone
+// is on the zebra in front of it,
 // pedestrians cross on the zebras only when the lights change to red, and a riding bike in a car's
 // way fails the game.
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "traffic/lights/TrafficLightStopLineController.h"
 #include "tests/crossroad/crossroad_fixture.h"
 
@@ -45,6 +47,10 @@ TEST_F(CrossroadTest, EveryArmHasALightWhoseRedHoldsTheCarsBeforeTheLine) {
     Run(1.5f);
     EXPECT_TRUE(front->waitingForGreen());
     EXPECT_LT(Distance(front->transform()->position(), waited), 0.05f);
+    // The console tells the player's stand-in why the car stands.
+    const auto answer = Console::Execute("crossroad");
+    EXPECT_EQ(answer["lights"]["light"], "red");
+    EXPECT_EQ(answer["cars"][0]["state"], "held");
     SwitchAllLights("Green");
     EXPECT_TRUE(RunUntil([&] { return m.carsPassed == 1; }, 10));
 
@@ -60,6 +66,29 @@ TEST_F(CrossroadTest, EveryArmHasALightWhoseRedHoldsTheCarsBeforeTheLine) {
     EXPECT_LT(before, 2.5f);
     SwitchAllLights("Green");
     EXPECT_TRUE(RunUntil([&] { return m.gameEnded; }, 10));
+    EXPECT_EQ(m.carsPassed, 2);
+}
+
+TEST_F(CrossroadTest, ACarStartedBehindOneHeldAtRedQueuesBehindItAndBothGoAtGreen) {
+    BuildCrossroad(WithStreetLife(FourWay(json::array({json::array({"S 1 straight sedan_vektor", "S 1 straight hatch_orion"})})),
+                                  {{"lights", true}}));
+    CrossroadManagerV2& m = Manager();
+    Run(2 * kFrame);
+    SwitchAllLights("Red");
+    CarController* front = CarNamed("sedan_vektor");
+    CarController* behind = CarNamed("hatch_orion");
+    front->StartCarCrossroadsV2();
+    Run(0.5f);
+    behind->StartCarCrossroadsV2();
+    Run(3);
+    EXPECT_FALSE(m.gameEnded) << "the car behind ran into the held one";
+    EXPECT_TRUE(behind->waitingForGreen());
+    const float gap = front->transform()->position().z - behind->transform()->position().z -
+                      (front->carLength + behind->carLength) / 2;
+    EXPECT_GT(gap, 2.45f);  // out of reach of its look ahead
+    EXPECT_LT(gap, 4.5f);
+    SwitchAllLights("Green");
+    EXPECT_TRUE(RunUntil([&] { return m.gameEnded; }, 15));
     EXPECT_EQ(m.carsPassed, 2);
 }
 

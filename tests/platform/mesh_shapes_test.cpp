@@ -1,5 +1,5 @@
-// The procedural shapes of the low-poly art: the bevelled box and the flat-sided prism are closed,
-// face outwards, fill the size asked for and keep their triangle budgets.
+// The procedural shapes of the low-poly art: the bevelled box, the flat-sided prism and the
+// icosahedron are closed, face outwards, fill the size asked for and keep their triangle budgets.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -59,6 +59,29 @@ TEST(MeshShapes, APrismHasFlatSidesAndClosedEnds) {
     }
     EXPECT_NEAR(m->bounds.size().y, 0.32f, 1e-5f);
     EXPECT_NEAR(m->bounds.size().x, 0.72f, 1e-5f);
+}
+
+TEST(MeshShapes, AnIcosahedronIsAClosedFlatShadedBallOfTwentyFaces) {
+    Vec3 size{0.6f, 0.6f, 0.6f};
+    auto m = Mesh::Icosahedron(size);
+    EXPECT_EQ(m->triangleCount(), 20);
+    ExpectClosedAndOutward(*m);
+    EXPECT_NEAR(m->bounds.size().x, 0.6f, 1e-5f);
+    EXPECT_NEAR(m->bounds.size().y, 0.6f, 1e-5f);
+    EXPECT_NEAR(m->bounds.size().z, 0.6f, 1e-5f);
+    // Every corner lies on one sphere, and each face's three vertices share its normal.
+    const float radius = m->vertices.front().Length();
+    for (Vec3 v : m->vertices) EXPECT_NEAR(v.Length(), radius, 1e-5f);
+    for (size_t i = 0; i < m->vertices.size(); i += 3) {
+        EXPECT_EQ(m->normals[i], m->normals[i + 1]);
+        EXPECT_EQ(m->normals[i], m->normals[i + 2]);
+    }
+    engine::MeshFilter filter;
+    filter.primitive = "icosahedron";
+    filter.size = size;
+    ASSERT_NE(filter.mesh(), nullptr);
+    EXPECT_EQ(filter.mesh()->name, "Icosahedron");
+    EXPECT_TRUE(engine::MeshFilter::IsPrimitive("icosahedron"));
 }
 
 TEST(MeshShapes, FiltersShareTheNewShapesByName) {

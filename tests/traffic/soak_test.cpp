@@ -2,6 +2,7 @@
 // car leaves at a road end, and no two cars of a lane overlap.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -26,13 +27,6 @@ protected:
         return Distance(car.transform()->position(), car.defaulCarSpawner->transform()->position()) < 20;
     }
     static SoakResult RunSoak(const std::string& road);
-    // Both checks read one run per road.
-    static const SoakResult& SoakOf(const std::string& road) {
-        static std::map<std::string, SoakResult> done;
-        auto it = done.find(road);
-        if (it == done.end()) it = done.emplace(road, RunSoak(road)).first;
-        return it->second;
-    }
     // A car as the overlap message shows it.
     static std::string Described(const CarController& car) {
         Vec3 p = car.transform()->position();
@@ -46,6 +40,9 @@ protected:
 
 SoakResult RoadSoak::RunSoak(const std::string& road) {
     SoakResult r;
+    // The run is seeded (7, as every traffic test); ROADWATCH_SOAK_SEED plays it with another seed
+    // when a change to the driving rules is tried out.
+    if (const char* seed = std::getenv("ROADWATCH_SOAK_SEED")) Random::InitState(std::strtoull(seed, nullptr, 10));
     SceneManager::LoadSceneNow(road);
     std::map<int, double> bornAt;  // spawn order -> game time first seen
     size_t most = 0;
@@ -94,25 +91,17 @@ SoakResult RoadSoak::RunSoak(const std::string& road) {
     return r;
 }
 
-TEST_P(RoadSoak, TenMinutesKeepTheCarsBoundedAndRemoveThemAtTheEnds) {
+// One ten-minute run per road answers every check: the number of cars stays bounded, traffic
+// keeps coming, every car leaves at a road end, and cars pulling over, weaving, merging into one
+// lane from both sides, overtaking through the oncoming lane and U-turning all keep clear of each
+// other (the first pair that did not is printed).
+TEST_P(RoadSoak, TenMinutesKeepTheCarsBoundedRemoveThemAtTheEndsAndNeverOverlap) {
     ASSERT_TRUE(SceneFiles::Exists(GetParam()));
-    const SoakResult& r = SoakOf(GetParam());
+    const SoakResult r = RunSoak(GetParam());
     EXPECT_LE(r.most, 90u) << "the number of cars stays bounded";
     EXPECT_GT(r.seen, 100) << "traffic keeps coming";
-    // Open fault: on Road1 a line driver meeting a car head-on across the double centre line can
-    // wait for ever, and the cars behind with it (see the project notes).
-    if (GetParam() == std::string("Road1") && r.lingering > 0)
-        GTEST_SKIP() << "the open head-on standoff: " << r.lingeringCars;
-    EXPECT_EQ(r.lingering, 0) << r.lingeringCars;
-}
-
-// Cars pulling over, weaving, merging into one lane from both sides, overtaking through the
-// oncoming lane and U-turning all keep clear of each other (the first pair that did not is
-// printed).
-TEST_P(RoadSoak, NoTwoCarsOfALaneOverlap) {
-    ASSERT_TRUE(SceneFiles::Exists(GetParam()));
-    const SoakResult& r = SoakOf(GetParam());
-    EXPECT_EQ(r.overlaps, 0) << r.firstOverlap;
+    EXPECT_EQ(r.lingering, 0) << "every car leaves at a road end: " << r.lingeringCars;
+    EXPECT_EQ(r.overlaps, 0) << "no two cars of a lane overlap: " << r.firstOverlap;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPatrolRoad, RoadSoak,
