@@ -27,6 +27,15 @@ std::string RunQuote(const std::string& s) {
     return q + "'";
 }
 
+// The sanitizer build plays a shorter run (the same checks of the database and the log; the
+// coverage of every part of the game is the optimized build's): five shifts take it longer
+// than a test may run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRunShifts = 2;
+#else
+constexpr int kRunShifts = 5;
+#endif
+
 // One bot run, shared by the checks below.
 struct BotRun {
     fs::path dir;
@@ -52,7 +61,8 @@ protected:
         run_->dir = pattern;
         const fs::path data = run_->dir / "data";
         const std::string cmd = "timeout 280 " + RunQuote(ROADWATCH_BINARY) +
-                                " --headless --autoplay --shifts 5 --seed 3 --lang English --data-dir " +
+                                " --headless --autoplay --shifts " + std::to_string(kRunShifts) +
+                                " --seed 3 --lang English --data-dir " +
                                 RunQuote(data.string()) + " > " + RunQuote((run_->dir / "out.txt").string()) +
                                 " 2> /dev/null";
         const int raw = std::system(cmd.c_str());
@@ -151,15 +161,16 @@ void AutoplayChecks::PlaysTheAskedShiftsAndEveryPartOfTheGame() {
     const size_t error = run_->log.find("ERROR:");
     EXPECT_EQ(error, std::string::npos) << run_->log.substr(error == std::string::npos ? 0 : error, 400);
     EXPECT_EQ(run_->status, 0);
-    EXPECT_EQ(run_->summary.value("shiftsPlayed", 0), 5);
+    EXPECT_EQ(run_->summary.value("shiftsPlayed", 0), kRunShifts);
+    // Every chase ends: caught, wrecked, escaped, or given up through the menu.
+    EXPECT_EQ(run_->Of("chase_end").size() + run_->Of("chase_given_up").size(), run_->Of("chase_started").size());
+    if (kRunShifts < 5) return;
     // The seeded run covers a patrol shift with stops, a chase, a crossroad shift and a level-up.
     const std::pair<const char*, const char*> covered[] = {{"carsStopped", "stops"},
                                                            {"chases", "chase"},
                                                            {"crossroadShifts", "crossroad"},
                                                            {"levelUps", "level-up"}};
     for (auto [counter, what] : covered) EXPECT_GT(run_->summary.value(counter, 0), 0) << "no " << what;
-    // Every chase ends: caught, wrecked, escaped, or given up through the menu.
-    EXPECT_EQ(run_->Of("chase_end").size() + run_->Of("chase_given_up").size(), run_->Of("chase_started").size());
 }
 
 void AutoplayChecks::MoneyIsWhatTheSummariesPaidAndTheShopTook() {
