@@ -179,6 +179,8 @@ void ChaseManager::Start() {
         reference->SetActive(false);
     }
     CarSpawner::chaseMode = true;
+    // The tutorial's chase opens its lesson (the swipe hand for steering) a second after it starts.
+    if (GameManager::tutorialStep == 2) Invoke([this] { ShowHelper(); }, 1);
     if (G::O && G::O->Metrics) {
         if (GameManager::tutorialStep == 2) G::O->Metrics->SetVariable("patrol_tutorial_step", 3);
         G::O->Metrics->SetVariable("chases_started", G::O->Metrics->GetVariable("chases_started").AsInt() + 1);

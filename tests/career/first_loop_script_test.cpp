@@ -225,10 +225,14 @@ TEST(FirstLoopScript, ANewPlayerPlaysTheFirstShiftThroughTheScreensAndIsPaid) {
 
     // The shift: every stop window, chase and summary the road brings, until the stops run out.
     int stopWindows = 0, fines = 0, chases = 0, summaries = 0;
-    bool stopHintSeen = false, claimed = false;
-    // The first stop window of the career teaches the papers: hint 5 opens over it.
+    bool stopHintSeen = false, chaseHintSeen = false, claimed = false;
+    // The tutorial's chase teaches the controls (hint 2); the first stop window of the career
+    // teaches the papers: hint 5 opens over it.
     auto seeStopHint = [&](const std::string& hint) {
-        if (hint == HintTextOf("help_5") && !stopHintSeen) {
+        if (hint == HintTextOf("help_4") && !chaseHintSeen) {
+            EXPECT_EQ(player.Scene().rfind("Chase", 0), 0u) << "hint 2 opens in the chase";
+            chaseHintSeen = true;
+        } else if (hint == HintTextOf("help_5") && !stopHintSeen) {
             EXPECT_TRUE(player.Shown(kStopWindow)) << "hint 5 opens over the stop window";
             EXPECT_EQ(player.Stored("menu_tutorial_step"), 2);
             stopHintSeen = true;
@@ -313,6 +317,7 @@ TEST(FirstLoopScript, ANewPlayerPlaysTheFirstShiftThroughTheScreensAndIsPaid) {
         }
     }
     EXPECT_TRUE(stopHintSeen);
+    EXPECT_TRUE(chaseHintSeen) << "the tutorial's chase shows its lesson";
     EXPECT_TRUE(claimed) << "no stopped car was inspected";
     EXPECT_GE(stopWindows, 1);
     EXPECT_EQ(summaries, stopWindows) << "every stop window ends in its summary";
