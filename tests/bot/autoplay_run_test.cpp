@@ -29,9 +29,9 @@ std::string RunQuote(const std::string& s) {
 
 // The sanitizer build plays a shorter run (the same checks of the database and the log; the
 // coverage of every part of the game is the optimized build's): five shifts take it longer
-// than a test may run.
+// than a test may run, and two took 163 s of the 280 allowed on a busy machine.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRunShifts = 2;
+constexpr int kRunShifts = 1;
 #else
 constexpr int kRunShifts = 5;
 #endif
