@@ -187,6 +187,7 @@ void SceneChange(benchmark::State& state, const std::string& from, const std::st
     }
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
     state.counters["worst_frame_ms"] = worstFrame;
+    state.counters["target_ms"] = 50;
     state.SetLabel(from + " -> " + to + ", main-thread work; target <= 50 ms");
 }
 

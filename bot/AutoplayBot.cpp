@@ -194,6 +194,10 @@ engine::Coroutine AutoplayBot::Turn() {
     std::string scene;
     const Place place = Where(scene);
     if (place != Place::Profile) profileSince_ = -1;
+    if (place != Place::Chase) {
+        chaseReported_ = false;
+        ReportLateChaseCosts();
+    }
     switch (place) {
         case Place::Profile:
             // The screen opens its hint or level-up notice a second after it starts.
@@ -272,6 +276,7 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         // earnings with the level bonus as its money label shows them.
         const int shown = BotNumber(BotShownBelow(window, "MoneyValue"));
         const int paid = crossroad ? shown : BotConsole::GetInt("G.O.PlayerData.moneyPatrol");
+        ReportLateChaseCosts(paid);
         nlohmann::ordered_json fields = {{"kind", crossroad ? "crossroad" : "patrol"},
                                          {"scene", shiftScene_},
                                          {"paid", paid},
@@ -297,9 +302,15 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
     }
     if (which == "ChaseWreakage" || which == "ChaseViolatorEscaped") {
         const int money = Profile().value("money", 0);
-        report_->Event("chase_end", {{"outcome", which == "ChaseWreakage" ? "wrecked" : "escaped"},
-                                     {"money", money},
-                                     {"moneyChange", money - chaseMoney_}});
+        nlohmann::ordered_json fields = {{"outcome", which == "ChaseWreakage" ? "wrecked" : "escaped"},
+                                         {"money", money},
+                                         {"moneyChange", money - chaseMoney_}};
+        // What was nearest in the patrol car's lane on the bot's last look (what it ran into).
+        if (which == "ChaseWreakage") fields["inTheWay"] = nearestInWay_;
+        report_->Event("chase_end", fields);
+        chaseReported_ = false;
+        chaseMoney_ = money;
+        chaseCostsOpen_ = true;
         report_->Add(which == "ChaseWreakage" ? "chasesWrecked" : "chasesEscaped");
         co_await Dismiss(window, BotConsole::Active(window + "/Panel/Close") ? "/Panel/Close" : "/Panel/OK");
         Progressed();
@@ -313,6 +324,14 @@ engine::Coroutine AutoplayBot::AnswerWindow(const std::string& which) {
         co_return;
     }
     co_await Pause(0.5f);
+}
+
+void AutoplayBot::ReportLateChaseCosts(int paidMeanwhile) {
+    if (!chaseCostsOpen_) return;
+    chaseCostsOpen_ = false;
+    const int money = Profile().value("money", 0);
+    const int cost = money - paidMeanwhile - chaseMoney_;
+    if (cost != 0) report_->Event("chase_cost", {{"moneyChange", cost}, {"money", money - paidMeanwhile}});
 }
 
 engine::Coroutine AutoplayBot::Dismiss(const std::string& window, const std::string& control) {

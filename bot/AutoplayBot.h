@@ -55,6 +55,8 @@ private:
     engine::Coroutine PatrolTurn();
     engine::Coroutine InspectStop();
     engine::Coroutine ChaseTurn();
+    // The fleeing car kept pulling away: leaves the patrol through the top bar's menu.
+    engine::Coroutine GiveUpChase(double distance);
     engine::Coroutine CrossroadTurn();
     engine::Coroutine Pause(float seconds);
     // Taps `control` (below `window`) and waits until the window has gone.
@@ -90,12 +92,28 @@ private:
     double lastViolatorSeen_ = 0;
     std::string lastTapped_;
     double profileSince_ = -1;
-    int chaseMoney_ = 0;
     bool crossroadReported_ = false;  // the crossroad shift's start was reported
-    std::string steering_;            // the steering key held in the chase ("" none)
-    // Holds `key` ("left", "right" or "" for none) and lets go of the other.
-    void Steer(const std::string& key);  // the savings when the chase began (a shot at the wrong car costs
-                                         // money)  // when the profile screen was last entered
+    // The chase in progress.
+    int chaseMoney_ = 0;              // the savings when the chase began (a shot at the wrong car costs money)
+    bool chaseCostsOpen_ = false;     // a shot may still land after the chase's end was reported
+    // Reports what the chase's shots cost after its end was reported (a shot still flying when
+    // the fleeing car was caught), once the chase scene is left or the shift ends.
+    // `paidMeanwhile`: what the end of the shift has paid into the savings since.
+    void ReportLateChaseCosts(int paidMeanwhile = 0);
+    bool chaseReported_ = false;      // its start was reported
+    bool chaseGaveUp_ = false;        // the bot left it through the menu
+    double chaseSince_ = 0;           // when it began
+    double gaugeFrom_ = -1;           // the gauge's distance on the first look
+    double chaseMinKmh_ = -1;         // the lowest speed the brake gives
+    bool throttleChecked_ = false;    // the throttle was seen to move the speedometer (or reported)
+    double throttleSince_ = -1;       // when the throttle key went down (-1: not held)
+    double throttleFromKmh_ = 0;
+    std::string nearestInWay_;        // what was nearest in the patrol car's lane on the last look
+    std::string steering_;            // the steering key held ("" none)
+    std::string speedKey_;            // the throttle or brake key held ("" none)
+    // Holds `key` ("" for none) of the pair `held` and lets go of the other.
+    static void HoldKey(std::string& held, const std::string& key);
+    void ReleaseChaseKeys();
 };
 
 }  // namespace bot

@@ -1,6 +1,7 @@
-// The bot on the road: a patrol road (watching the traffic and tapping violators), the chase
-// (throttle, steering and the gun on the keys) and the crossroad (one car at a time).
+// The bot on the road: a patrol road (watching the traffic and tapping violators) and the
+// crossroad (one car at a time). The chase is bot/AutoplayChase.cpp.
 #include <cmath>
+#include <utility>
 
 #include "bot/AutoplayBot.h"
 #include "bot/BotConsole.h"
@@ -26,6 +27,38 @@ bool BotCarMoving(const nlohmann::ordered_json& car) {
     return state == "driving" || state == "slowing" || state == "changing lane";
 }
 
+// The current quest of the level when it asks for cars of a colour (type 2) or a licence
+// category (type 8), as its row in the quest list gives them; null when it asks for neither.
+const DictTypes::quests* BotQuestForCars(const nlohmann::ordered_json& profile) {
+    if (!G::O || !G::O->Dictionary) return nullptr;
+    int index = 0;
+    for (const auto& q : profile.value("quests", nlohmann::ordered_json::array())) {
+        ++index;
+        if (q.value("locked", true) || q.value("complete", true)) continue;
+        const int type = q.value("type", 0);
+        if (type != 2 && type != 8) return nullptr;
+        int row = 0;
+        for (auto& quest : G::O->Dictionary->GetTableData<DictTypes::quests>())
+            if (quest->new_level == profile.value("level", 0) && ++row == index) return quest.get();
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Whether the car (its `cars` row, as its look on the road shows it) is one the quest asks for.
+bool BotCarForQuest(const DictTypes::quests* quest, int carId) {
+    if (!quest || !G::O || !G::O->Dictionary) return false;
+    bool exists = false;
+    auto car = G::O->Dictionary->GetRowData<DictTypes::cars>(carId, exists);
+    if (!exists || !car) return false;
+    return quest->type == 2 ? car->color == quest->color_id : car->car_type == quest->car_type;
+}
+
+// How much the bot wants to stop a car: one the quest asks for first, then by its violations shown.
+std::pair<int, size_t> BotCarWorth(const DictTypes::quests* quest, const nlohmann::ordered_json& car) {
+    return {BotCarForQuest(quest, car.value("id", 0)) ? 1 : 0, car.value("visible", std::vector<int>{}).size()};
+}
+
 nlohmann::ordered_json BotCars() {
     auto answer = BotConsole::Try("cars");
     return answer ? (*answer)["cars"] : nlohmann::ordered_json::array();
@@ -44,19 +77,23 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
         // A car pulling over opens the stop window by itself.
         if (state == "parking" || state == "parked") co_return;
     }
-    // The most wanted car in sight: the one with most visible violations, nearest first.
+    // The most wanted car in sight: one the current quest asks for (a colour, a licence
+    // category) first, then the one with most visible violations, nearest first.
     const nlohmann::ordered_json* best = nullptr;
     const bool anyCar = NowSeconds() - lastViolatorSeen_ > kBotPatience;
+    const DictTypes::quests* quest = BotQuestForCars(Profile());
+    double bestDistance = 1e9;
     for (const auto& car : cars) {
         if (!BotCarMoving(car)) continue;
-        const size_t seen = car.value("visible", std::vector<int>{}).size();
-        if (seen == 0 && !anyCar) continue;
+        const auto worth = BotCarWorth(quest, car);
+        if (worth.first == 0 && worth.second == 0 && !anyCar) continue;
         auto pos = car.value("position", std::vector<double>{0, 0});
         const double distance = pos.size() > 1 ? std::fabs(pos[1]) : 1e9;
         if (distance > 60) continue;  // too far to tell on the screen
-        if (!best || seen > (*best)["visible"].size() ||
-            (seen == (*best)["visible"].size() && distance < std::fabs((*best)["position"][1].get<double>())))
+        if (!best || worth > BotCarWorth(quest, *best) || (worth == BotCarWorth(quest, *best) && distance < bestDistance)) {
             best = &car;
+            bestDistance = distance;
+        }
     }
     if (!best) co_return;
     const std::string path = (*best)["path"].get<std::string>();
@@ -137,76 +174,6 @@ engine::Coroutine AutoplayBot::GiveUpRoad(const std::string& leg, const std::str
     }
     report_->Event("stuck", {{"leg", leg}, {"why", "the road offers no way back to the profile screen"}});
     Finish();
-}
-
-void AutoplayBot::Steer(const std::string& key) {
-    if (key == steering_) return;
-    if (!steering_.empty()) BotConsole::Try("release " + steering_);
-    if (!key.empty()) BotConsole::Try("press " + key);
-    steering_ = key;
-}
-
-engine::Coroutine AutoplayBot::ChaseTurn() {
-    auto atStart = Profile();
-    chaseMoney_ = atStart.value("money", 0);
-    report_->Event("chase_started", {{"money", chaseMoney_}, {"ammo", atStart.value("ammo", 0)}});
-    report_->Add("chases");
-    Progressed();
-    // Throttle held; once the fleeing car is in sight, steering under it as the screen shows
-    // it and a shot whenever it is straight ahead.
-    BotConsole::Try("press up");
-    std::string scene;
-    double lastShot = -10;
-    const double throttleFrom = NowSeconds();
-    double startKmh = -1;
-    bool throttleChecked = false;
-    while (Where(scene) == Place::Chase) {
-        std::string window;
-        if (WindowOpen(window)) break;
-        co_await engine::NextFrame();
-        auto chase = BotConsole::Try("chase");
-        if (chase && startKmh < 0) startKmh = (*chase).value("kmh", 0.0);
-        // A second and a half of throttle must show on the speedometer.
-        if (chase && !throttleChecked && NowSeconds() - throttleFrom > 1.5) {
-            throttleChecked = true;
-            const double kmh = (*chase).value("kmh", 0.0);
-            if (kmh <= startKmh + 1 && kmh < (*chase).value("maxKmh", 0.0))
-                report_->Unavailable("chase controls", "a second and a half of throttle left the chase at " +
-                                                           std::to_string(static_cast<int>(kmh)) + " km/h");
-        }
-        if (!chase || (*chase).value("state", std::string()) != "in sight") {
-            Steer("");
-            continue;
-        }
-        Progressed();
-        const std::string violator = (*chase).value("violator", std::string());
-        engine::GameObject* police = engine::World::Current().FindWithTag("Police Car");
-        if (violator.empty() || !police) continue;
-        auto ours = BotConsole::Try("aim-object " + BotConsole::Word(police->Path()));
-        auto theirs = BotConsole::Try("aim-object " + BotConsole::Word(violator));
-        if (!ours || !theirs) continue;
-        const double dx = (*theirs)["x"].get<double>() - (*ours)["x"].get<double>();
-        Steer(dx < -8 ? "left" : dx > 8 ? "right" : "");
-        const bool shots = (*chase)["shotsLeft"].is_number() ? (*chase)["shotsLeft"].get<int>() > 0
-                                                             : (*chase).value("ammo", 0) > 0;
-        if (std::fabs(dx) < 20 && shots && NowSeconds() - lastShot > 1.0) {
-            BotConsole::Try("press space");
-            co_await engine::NextFrame();
-            BotConsole::Try("release space");
-            lastShot = NowSeconds();
-            report_->Event("shot", {{"dx", dx}, {"distance", (*chase).value("distance", 0.0)}});
-            report_->Add("shots");
-        }
-    }
-    Steer("");
-    for (const char* key : {"up", "space"}) BotConsole::Try(std::string("release ") + key);
-    if (BotConsole::Active(kBotStopWindowPath)) {
-        const int money = Profile().value("money", 0);
-        report_->Event("chase_end",
-                       {{"outcome", "caught"}, {"money", money}, {"moneyChange", money - chaseMoney_}});
-        report_->Add("chasesCaught");
-    }
-    Progressed();
 }
 
 engine::Coroutine AutoplayBot::CrossroadTurn() {

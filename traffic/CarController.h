@@ -3,6 +3,7 @@
 // values and the car template's lamps and signs (CarController.cpp).
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,8 @@ private:
     bool turnAroundStarted_ = false;
     bool blockedThisFrame_ = false;
     float laneChangeTargetX_ = 0;  // where the running lane change ends
+    float uprightYaw_ = std::numeric_limits<float>::quiet_NaN();  // the heading upright_ is for
+    engine::Quat upright_;
 
     // Stopping and pursuit.
     engine::Coroutine CarParkingSequence();

@@ -121,8 +121,12 @@ void CarController::Update() {
     Vec3 p = t->position();
     if (p.y != defaultYPos) t->set_position({p.x, defaultYPos, p.z});
     if (!turnersEnabled && !turnAround) {
-        engine::Quat upright = engine::Quat::Euler(0, defaultYRotation, 0);
-        if (!(t->localRotation == upright)) t->localRotation = upright;
+        // The upright pose is worked out again only when the heading the car keeps has changed.
+        if (defaultYRotation != uprightYaw_) {
+            uprightYaw_ = defaultYRotation;
+            upright_ = engine::Quat::Euler(0, defaultYRotation, 0);
+        }
+        if (!(t->localRotation == upright_)) t->localRotation = upright_;
         if (rigidbody && !(rigidbody->velocity == Vec3{})) rigidbody->velocity = Vec3{};
     }
 }

@@ -375,22 +375,30 @@ void RoadLayout::BuildSpots(engine::Transform* parent) {
     // The patrol car waits on the roadside of the passing lanes, the radar stands in front of it.
     // It faces the oncoming traffic, so the road lies on its right as its pull-outs expect.
     constexpr float kPatrolCarZ = 6, kPatrolCarClearance = 7;  // the pole would stand in front of it
+    constexpr float kLampCameraClearBehind = 8, kLampCameraClearAhead = 14;
     spot("PatrolCar", {RightEdge() + 2, 0, kPatrolCarZ}, 180);
     spot("Radar", {RightEdge() + look.roadsideWidth - 0.5f, 0, 14}, -90);
     spot("SpeedSign", {RightEdge() + 1.2f, 0, speedSignZ}, -90);
     for (float z : crossings) spot("Crossing", {0, 0, z}, 0);
     for (const RoadCrossing& c : crossingsWithLights) spot("Crossing", {0, 0, c.z}, 0);
     if (lampEvery > 0) {
+        // Nor does one stand just in front of the camera: seen from above, a lamp's head there
+        // fills a corner of the screen as a bare box.
+        auto inFrontOfTheCamera = [camera = world.FindWithTag("MainCamera")](float z) {
+            if (!camera) return false;
+            float cameraZ = camera->transform()->position().z;
+            return z > cameraZ - kLampCameraClearBehind && z < cameraZ + kLampCameraClearAhead;
+        };
         int n = 0;
         for (float z = -length / 2; z <= length / 2; z += lampEvery, ++n) {
             // No lamp post stands where the patrol car waits.
-            if (std::fabs(z - kPatrolCarZ) >= kPatrolCarClearance) {
+            if (std::fabs(z - kPatrolCarZ) >= kPatrolCarClearance && !inFrontOfTheCamera(z)) {
                 spot("Lamp", {RightEdge() + 0.6f, 0, z}, -90);
                 traffic::PlaceRoadProp("lamp_post",
                                        {RightEdge() + 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z}, true, 0,
                                        spots0);
             }
-            if (OncomingLaneCount() > 0) {
+            if (OncomingLaneCount() > 0 && !inFrontOfTheCamera(z + lampEvery / 2)) {
                 spot("Lamp", {LeftEdge() - 0.6f, 0, z + lampEvery / 2}, 90);
                 traffic::PlaceRoadProp("lamp_post",
                                        {LeftEdge() - 0.6f, look.edgeKind == "kerb" ? look.kerbHeight : 0, z + lampEvery / 2},

@@ -39,10 +39,16 @@ bool MeshFilter::IsPrimitive(const std::string& name) {
            name == "icosahedron" || name == "quad" || name == "plane";
 }
 
-std::shared_ptr<Mesh> MeshFilter::mesh() const {
+const std::shared_ptr<Mesh>& MeshFilter::mesh() const {
+    static const std::shared_ptr<Mesh> none;
     if (custom_) return custom_;
-    if (primitive.empty()) return nullptr;
-    return Shared(primitive, size, segments);
+    if (primitive.empty()) return none;
+    if (!found_ || foundPrimitive_ != primitive || foundSize_.x != size.x || foundSize_.y != size.y ||
+        foundSize_.z != size.z || foundSegments_ != segments) {
+        found_ = Shared(primitive, size, segments);
+        foundPrimitive_ = primitive, foundSize_ = size, foundSegments_ = segments;
+    }
+    return found_ ? found_ : none;
 }
 
 void MeshFilter::set_mesh(std::shared_ptr<Mesh> mesh) {

@@ -24,12 +24,18 @@ public:
     static bool IsPrimitive(const std::string& name);
 
     // The mesh: built from the primitive fields (shared between filters with the same ones),
-    // or the one set by code; null when there is none.
-    std::shared_ptr<Mesh> mesh() const;
+    // or the one set by code; null when there is none. The filter remembers the primitive it
+    // found until its fields change, so asking every frame costs a comparison.
+    const std::shared_ptr<Mesh>& mesh() const;
     void set_mesh(std::shared_ptr<Mesh> mesh);
 
 private:
     std::shared_ptr<Mesh> custom_;
+    // The shared primitive last found, and the fields it was found for.
+    mutable std::shared_ptr<Mesh> found_;
+    mutable std::string foundPrimitive_;
+    mutable Vec3 foundSize_{};
+    mutable int foundSegments_ = 0;
 };
 
 }  // namespace engine

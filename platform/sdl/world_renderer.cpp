@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <unordered_map>
@@ -69,9 +70,11 @@ flat in uint vPointMask;  // the lights that reach this object
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform int uPointCount;
 uniform vec4 uPointPosition[16];
 uniform vec3 uPointColor[16];
+uniform usampler2D uLightGrid;  // the lights that can reach each cell of a grid on x and z
+uniform vec3 uLightGridPlace;    // the grid's lowest x and z, and 1 / its cell size
+uniform ivec2 uLightGridSize;    // cells along x and z
 uniform vec3 uCameraPosition;
 uniform int uFogMode;
 uniform vec3 uFogColor;
@@ -83,8 +86,16 @@ void main() {
     vec4 base = vColor;
     vec3 light = uAmbient * (0.7 + 0.3 * n.y);
     light += uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        if ((vPointMask & (1u << uint(i))) == 0u) continue;
+    // Only the lights that reach both the object and this point's cell: the loop runs once per
+    // such light, lowest first (a light left out would add nothing here).
+    ivec2 cell = ivec2(floor((vWorld.xz - uLightGridPlace.xy) * uLightGridPlace.z));
+    uint lights = 0u;
+    if (all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, uLightGridSize)))
+        lights = vPointMask & texelFetch(uLightGrid, cell, 0).r;
+    while (lights != 0u) {
+        uint bit = lights & (~lights + 1u);
+        lights ^= bit;
+        int i = int(log2(float(bit)) + 0.5);
         vec3 toLight = uPointPosition[i].xyz - vWorld;
         float distance = length(toLight);
         float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
@@ -289,6 +300,14 @@ WorldRenderer::WorldRenderer(GpuTextures& textures)
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(0);
+    glGenTextures(1, &lightGridTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, lightGridTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 WorldRenderer::~WorldRenderer() {
@@ -301,12 +320,15 @@ WorldRenderer::~WorldRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteVertexArrays(1, &skyVao_);
+    glDeleteTextures(1, &lightGridTexture_);
 }
 
 WorldRenderer::GpuMesh& WorldRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     GpuMesh& g = meshes_[mesh.get()];
     g.used = true;
-    bool stale = g.source.lock() != mesh || g.vertexCount != mesh->vertexCount() ||
+    // The same mesh object (not a new one at a freed one's address) with the same sizes.
+    bool sameMesh = !g.source.owner_before(mesh) && !mesh.owner_before(g.source) && !g.source.expired();
+    bool stale = !sameMesh || g.vertexCount != mesh->vertexCount() ||
                  g.indexCount != static_cast<GLsizei>(mesh->triangles.size());
     if (g.vao && !stale) return g;
     if (!g.vao) {
@@ -368,6 +390,16 @@ void WorldRenderer::ForgetUnusedMeshes() {
 
 void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
     stats_ = {};
+    // What every camera of the frame shares: the objects' world matrices as they are found, and
+    // the enabled outlines.
+    frameNodes_.clear();
+    ++nodeRound_;
+    size_t slots = 64;
+    while (slots < World::Current().objects().size() * 2) slots *= 2;
+    if (nodeSlots_.size() < slots) GrowNodeTable(slots);
+    frameOutlines_.clear();
+    for (Outline* o : World::Current().Live<Outline>())
+        if (o->color.a > 0 && o->width > 0) frameOutlines_.emplace(o->gameObject(), o);
     std::vector<Camera*>& cameras = cameras_;
     Camera::AllCameras(cameras);
     GLint screen = 0;
@@ -446,6 +478,84 @@ void WorldRenderer::DrawSky(const Camera& camera, Color sun, Color ambient) {
     glEnable(GL_CULL_FACE);
 }
 
+// An object's world matrix (its parent's times its own place), and the nearest of itself and
+// its ancestors that casts a ground shadow and that has an enabled outline; each transform is
+// worked out once a frame.
+size_t WorldRenderer::NodeOf(const Transform* t) {
+    auto firstSlot = [&] {
+        return (reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull & (nodeSlots_.size() - 1);
+    };
+    for (size_t slot = firstSlot();; slot = (slot + 1) & (nodeSlots_.size() - 1)) {
+        const NodeSlot& s = nodeSlots_[slot];
+        if (s.round != nodeRound_) break;
+        if (s.key == t) return s.node;
+    }
+    FrameNode node;
+    Matrix4x4 local = Matrix4x4::TRS(t->localPosition, t->localRotation, t->localScale);
+    const FrameNode* parent = nullptr;
+    if (t->parent()) parent = &frameNodes_[NodeOf(t->parent())];
+    node.world = parent ? parent->world * local : local;
+    GameObject* object = t->gameObject();
+    node.shadowCaster = CastsGroundShadow(object) ? object : parent ? parent->shadowCaster : nullptr;
+    node.outline = nullptr;
+    if (!frameOutlines_.empty()) {
+        auto it = frameOutlines_.find(object);
+        node.outline = it != frameOutlines_.end() ? it->second : parent ? parent->outline : nullptr;
+    }
+    // The parent's entry, made above, may have taken the free slot or grown the table.
+    size_t slot = firstSlot();
+    while (nodeSlots_[slot].round == nodeRound_) slot = (slot + 1) & (nodeSlots_.size() - 1);
+    frameNodes_.push_back(node);
+    nodeSlots_[slot] = {t, nodeRound_, frameNodes_.size() - 1};
+    if (frameNodes_.size() * 2 > nodeSlots_.size()) GrowNodeTable(nodeSlots_.size() * 2);
+    return frameNodes_.size() - 1;
+}
+
+// A table of `slots` (a power of two) holding the frame's nodes found so far.
+void WorldRenderer::GrowNodeTable(size_t slots) {
+    std::vector<NodeSlot> old = std::move(nodeSlots_);
+    nodeSlots_.assign(slots, NodeSlot{});
+    const size_t mask = slots - 1;
+    for (const NodeSlot& s : old) {
+        if (s.round != nodeRound_) continue;
+        size_t slot = (reinterpret_cast<std::uintptr_t>(s.key) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+        while (nodeSlots_[slot].round == nodeRound_) slot = (slot + 1) & mask;
+        nodeSlots_[slot] = s;
+    }
+}
+
+// The world box around a mesh's own box placed by `world`.
+Bounds WorldRenderer::WorldBounds(const Matrix4x4& world, const Bounds& local) {
+    Vec3 c = local.center, e = local.extents;
+    Vec3 centre{world.at(0, 0) * c.x + world.at(0, 1) * c.y + world.at(0, 2) * c.z + world.at(0, 3),
+                world.at(1, 0) * c.x + world.at(1, 1) * c.y + world.at(1, 2) * c.z + world.at(1, 3),
+                world.at(2, 0) * c.x + world.at(2, 1) * c.y + world.at(2, 2) * c.z + world.at(2, 3)};
+    Vec3 extents{std::fabs(world.at(0, 0)) * e.x + std::fabs(world.at(0, 1)) * e.y + std::fabs(world.at(0, 2)) * e.z,
+                 std::fabs(world.at(1, 0)) * e.x + std::fabs(world.at(1, 1)) * e.y + std::fabs(world.at(1, 2)) * e.z,
+                 std::fabs(world.at(2, 0)) * e.x + std::fabs(world.at(2, 1)) * e.y + std::fabs(world.at(2, 2)) * e.z};
+    return Bounds(centre, extents * 2.0f);
+}
+
+// The lights of each ground cell, as a texture the lit shader reads.
+void WorldRenderer::BindLightGrid(const std::vector<PointLight>& points) {
+    lightSpheres_.clear();
+    for (const PointLight& p : points) lightSpheres_.push_back({p.position, p.range});
+    lightGrid_.Build(lightSpheres_);
+    size_t bits = 0;
+    for (std::uint32_t m : lightGrid_.masks()) bits += static_cast<size_t>(std::popcount(m));
+    stats_.lightsPerCell = static_cast<float>(bits) / static_cast<float>(lightGrid_.masks().size());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, lightGridTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, lightGrid_.columns(), lightGrid_.rows(), 0, GL_RED_INTEGER,
+                 GL_UNSIGNED_INT, lightGrid_.masks().data());
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(lit_->Uniform("uLightGrid"), 1);
+    glUniform3f(lit_->Uniform("uLightGridPlace"), lightGrid_.originX(), lightGrid_.originZ(), 1.0f / lightGrid_.cell());
+    glUniform2i(lit_->Uniform("uLightGridSize"), lightGrid_.columns(), lightGrid_.rows());
+}
+
 void WorldRenderer::RenderCamera(Camera& camera) {
     World& world = World::Current();
     const Transform* eye = camera.transform();
@@ -454,13 +564,8 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     // Lights: the brightest enabled directional light is the sun; point lights nearest first.
     Color sun = Color::Black();
     Vec3 sunDirection{0, -1, 0};
-    struct Point {
-        Vec3 position;
-        float range;
-        Color color;
-        float distance;
-    };
-    std::vector<Point> points;
+    std::vector<PointLight>& points = pointScratch_;
+    points.clear();
     float sunStrength = -1;
     for (Light* l : world.Live<Light>()) {
         if (!Visible(l->gameObject(), camera)) continue;
@@ -477,7 +582,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
         }
     }
     std::sort(points.begin(), points.end(),
-              [](const Point& a, const Point& b) { return a.distance < b.distance; });
+              [](const PointLight& a, const PointLight& b) { return a.distance < b.distance; });
     if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
     stats_.pointLights = static_cast<int>(points.size());
     Color ambient = Scaled(RenderSettings::ambientLight, RenderSettings::ambientIntensity);
@@ -523,7 +628,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
         pointColor[i * 3 + 1] = points[i].color.g;
         pointColor[i * 3 + 2] = points[i].color.b;
     }
-    glUniform1i(lit_->Uniform("uPointCount"), static_cast<GLint>(points.size()));
+    BindLightGrid(points);
     glUniform4fv(lit_->Uniform("uPointPosition"), kMaxPointLights, pointData);
     glUniform3fv(lit_->Uniform("uPointColor"), kMaxPointLights, pointColor);
     glUniform3f(lit_->Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
@@ -534,25 +639,30 @@ void WorldRenderer::RenderCamera(Camera& camera) {
 
     // Opaque meshes near to far (hidden pixels then fail the depth test before shading), then
     // see-through ones far to near. Each object is lit only by the point lights that reach it.
-    std::vector<Draw> opaque, transparent;
+    std::vector<Draw>& opaque = opaqueScratch_;
+    std::vector<Draw>& transparent = transparentScratch_;
+    opaque.clear();
+    transparent.clear();
     const auto frustum = FrustumPlanes(viewProjection);
-    std::map<GameObject*, Bounds> shadowCasters;
+    ShadowCasters& shadowCasters = shadowScratch_;
+    shadowCasters.index.clear();
+    shadowCasters.bounds.clear();
     glUniform1i(lit_->Uniform("uFogMode"), fogMode);
-    // Enabled outlines, and the visible meshes under each.
-    std::unordered_map<const GameObject*, const Outline*> outlines;
-    for (Outline* o : world.Live<Outline>())
-        if (o->color.a > 0 && o->width > 0) outlines.emplace(o->gameObject(), o);
     for (MeshRenderer* r : world.Live<MeshRenderer>()) {
         if (!Visible(r->gameObject(), camera)) continue;
         auto* filter = r->GetComponent<MeshFilter>();
-        auto mesh = filter ? filter->mesh() : nullptr;
+        if (!filter) continue;
+        const std::shared_ptr<Mesh>& mesh = filter->mesh();
         if (!mesh || mesh->triangles.empty()) continue;
-        Bounds bounds = r->bounds();
-        for (Transform* t = r->transform(); t; t = t->parent()) {
-            if (!CastsGroundShadow(t->gameObject())) continue;
-            auto [it, fresh] = shadowCasters.try_emplace(t->gameObject(), bounds);
-            if (!fresh) it->second.Encapsulate(bounds);
-            break;
+        const size_t nodeIndex = NodeOf(r->transform());
+        const FrameNode& node = frameNodes_[nodeIndex];
+        Bounds bounds = WorldBounds(node.world, mesh->bounds);
+        if (node.shadowCaster) {
+            auto [it, fresh] = shadowCasters.index.try_emplace(node.shadowCaster, shadowCasters.bounds.size());
+            if (fresh)
+                shadowCasters.bounds.push_back(bounds);
+            else
+                shadowCasters.bounds[it->second].Encapsulate(bounds);
         }
         if (!SphereInView(frustum, bounds.center, bounds.extents.Length())) continue;
         // The point lights that reach the object's box.
@@ -564,14 +674,8 @@ void WorldRenderer::RenderCamera(Camera& camera) {
             if ((nearest - p).SqrLength() < points[i].range * points[i].range) mask |= 1u << i;
         }
         GpuMesh* gpu = &Upload(mesh);
-        Draw d{r, std::move(mesh), bounds, Distance(bounds.center, eyePosition), nullptr, gpu, mask};
-        if (!outlines.empty())
-            for (const Transform* t = r->transform(); t; t = t->parent())
-                if (auto it = outlines.find(t->gameObject()); it != outlines.end()) {
-                    d.outline = it->second;
-                    break;
-                }
-        (r->color.a < 0.999f ? transparent : opaque).push_back(std::move(d));
+        Draw d{r, nodeIndex, gpu, Distance(bounds.center, eyePosition), mask, 0};
+        (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     // Opaque objects go by mesh, the mesh with the nearest object first and each mesh's objects
     // near to far; see-through ones strictly far to near (runs of one mesh still share a call).
@@ -583,7 +687,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     // The sky fills only what no opaque mesh covered: its pixels there fail the depth test
     // before they are shaded.
     if (camera.clearFlags == Camera::ClearFlags::Skybox) DrawSky(camera, sun, ambient);
-    if (!outlines.empty()) DrawOutlines(opaque, transparent, viewProjection);
+    if (!frameOutlines_.empty()) DrawOutlines(opaque, transparent, viewProjection);
 
     // Blob shadows lie just above the bottom of the car, darker the lower the sun stands in.
     glDepthMask(GL_FALSE);
@@ -592,7 +696,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     glDisable(GL_CULL_FACE);
     spriteScratch_.clear();
     Color shade{0.02f, 0.03f, 0.06f, 0.7f};
-    for (auto& [object, b] : shadowCasters) {
+    for (const Bounds& b : shadowCasters.bounds) {
         float y = b.min().y + 0.03f;
         float hx = b.extents.x * 1.35f, hz = b.extents.z * 1.2f;
         Vec3 c{b.center.x, y, b.center.z};
@@ -649,11 +753,16 @@ void WorldRenderer::GroupByMeshNearestFirst(std::vector<Draw>& draws) {
     std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     // Each mesh's rank is the place of its nearest object; a stable sort by rank keeps each
     // mesh's objects near to far.
-    std::unordered_map<const GpuMesh*, size_t> rank;
-    rank.reserve(draws.size());
-    for (const Draw& d : draws) rank.try_emplace(d.gpu, rank.size());
-    std::stable_sort(draws.begin(), draws.end(),
-                     [&](const Draw& a, const Draw& b) { return rank[a.gpu] < rank[b.gpu]; });
+    ++rankRound_;
+    size_t next = 0;
+    for (Draw& d : draws) {
+        if (d.gpu->rankRound != rankRound_) {
+            d.gpu->rankRound = rankRound_;
+            d.gpu->rank = next++;
+        }
+        d.rank = d.gpu->rank;
+    }
+    std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.rank < b.rank; });
 }
 
 void WorldRenderer::FillInstances(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent) {
@@ -662,7 +771,7 @@ void WorldRenderer::FillInstances(const std::vector<Draw>& opaque, const std::ve
     for (const auto* list : {&opaque, &transparent})
         for (const Draw& d : *list) {
             MeshRenderer* r = d.renderer;
-            Matrix4x4 model = Matrix4x4::LocalToWorld(*r->transform());
+            const Matrix4x4& model = frameNodes_[d.node].world;
             auto normal = NormalMatrix(model);
             Instance& in = instanceScratch_.emplace_back();
             std::copy(model.m.begin(), model.m.end(), in.model);
@@ -725,15 +834,17 @@ void WorldRenderer::DrawOutlines(const std::vector<Draw>& opaque, const std::vec
     glCullFace(GL_FRONT);
     for (const auto* list : {&opaque, &transparent})
         for (const Draw& d : *list) {
-            if (!d.outline) continue;
-            GpuMesh& g = Upload(d.mesh);
-            Matrix4x4 model = Matrix4x4::LocalToWorld(*d.renderer->transform());
+            const FrameNode& node = frameNodes_[d.node];
+            const Outline* outline = node.outline;
+            if (!outline) continue;
+            const GpuMesh& g = *d.gpu;
+            const Matrix4x4& model = node.world;
             auto normal = NormalMatrix(model);
-            Color c = d.outline->color;
+            Color c = outline->color;
             glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
             glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, normal.data());
             glUniform4f(uColor, c.r, c.g, c.b, 1);
-            glUniform1f(uWidth, d.outline->width);
+            glUniform1f(uWidth, outline->width);
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.outlined;

@@ -9,18 +9,22 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
 #include "platform/physics/bounds.h"
 #include "platform/render/matrix4x4.h"
+#include "platform/sdl/light_grid.h"
 #include "platform/sdl/viewport.h"
 
 namespace engine {
 class Camera;
+class GameObject;
 class Mesh;
 class MeshRenderer;
 class Outline;
+class Transform;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -53,6 +57,7 @@ public:
         int drawCalls = 0;  // lit mesh calls (objects sharing a mesh share one)
         int targets = 0;    // cameras drawn into textures
         int outlined = 0;  // meshes drawn with an outline
+        float lightsPerCell = 0;  // point lights that may reach a ground cell, on average (last camera)
     };
     const Stats& stats() const { return stats_; }
 
@@ -63,6 +68,14 @@ private:
         int vertexCount = 0;
         std::weak_ptr<Mesh> source;
         bool used = false;
+        std::uint64_t rankRound = 0;  // the sorting of a draw list: when and where this mesh came first
+        size_t rank = 0;
+    };
+    // An object's transform as the frame sees it (see NodeOf).
+    struct FrameNode {
+        Matrix4x4 world;
+        GameObject* shadowCaster;
+        const Outline* outline;
     };
     struct Sprite {  // one vertex of a camera-facing quad
         Vec3 position;
@@ -70,14 +83,24 @@ private:
         Color color;
     };
 
+    struct PointLight {
+        Vec3 position;
+        float range;
+        Color color;
+        float distance;  // from the eye to the edge of its reach
+    };
     struct Draw {
         MeshRenderer* renderer;
-        std::shared_ptr<Mesh> mesh;
-        Bounds bounds;
-        float distance;
-        const Outline* outline;  // the enabled outline of the object or an ancestor
+        size_t node;  // its world matrix and outline, in frameNodes_
         GpuMesh* gpu;
+        float distance;
         std::uint32_t pointMask;  // the point lights that reach it
+        size_t rank;              // of its mesh in the draw order
+    };
+    // The cars' boxes (each car and everything under it), for their ground shadows.
+    struct ShadowCasters {
+        std::unordered_map<const GameObject*, size_t> index;
+        std::vector<Bounds> bounds;
     };
     // One object's entry in the instance buffer, as the lit shader reads it.
     struct Instance {
@@ -89,7 +112,11 @@ private:
     };
 
     void RenderCamera(Camera& camera);
-    static void GroupByMeshNearestFirst(std::vector<Draw>& draws);
+    void BindLightGrid(const std::vector<PointLight>& points);
+    size_t NodeOf(const Transform* t);
+    void GrowNodeTable(size_t slots);
+    static Bounds WorldBounds(const Matrix4x4& world, const Bounds& local);
+    void GroupByMeshNearestFirst(std::vector<Draw>& draws);
     void FillInstances(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent);
     void BindInstances(size_t first);
     void SubmitInstanced(const std::vector<Draw>& draws, size_t first);
@@ -102,8 +129,26 @@ private:
 
     GpuTextures& textures_;
     std::unique_ptr<GlProgram> lit_, outline_, sprite_, sky_;
-    std::map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;  // its entries stay put as it grows
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, instanceVbo_ = 0;
+    GLuint lightGridTexture_ = 0;
+    LightGrid lightGrid_;
+    std::vector<LightGrid::Sphere> lightSpheres_;
+    std::vector<PointLight> pointScratch_;
+    // The frame's nodes, and where each transform's is: an open-addressed table of a power of
+    // two slots, emptied each frame by moving to a new round, so a frame allocates nothing.
+    std::vector<FrameNode> frameNodes_;
+    struct NodeSlot {
+        const Transform* key = nullptr;
+        std::uint64_t round = 0;
+        size_t node = 0;
+    };
+    std::vector<NodeSlot> nodeSlots_;
+    std::uint64_t nodeRound_ = 0;
+    std::unordered_map<const GameObject*, const Outline*> frameOutlines_;
+    std::vector<Draw> opaqueScratch_, transparentScratch_;
+    ShadowCasters shadowScratch_;
+    std::uint64_t rankRound_ = 0;
     std::vector<Instance> instanceScratch_;
     std::vector<Sprite> spriteScratch_, glowScratch_;
     std::vector<Camera*> cameras_;  // of the frame being drawn, kept for its room

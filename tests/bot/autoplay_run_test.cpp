@@ -27,6 +27,15 @@ std::string RunQuote(const std::string& s) {
     return q + "'";
 }
 
+// The sanitizer build plays a shorter run (the same checks of the database and the log; the
+// coverage of every part of the game is the optimized build's): five shifts take it longer
+// than a test may run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRunShifts = 2;
+#else
+constexpr int kRunShifts = 5;
+#endif
+
 // One bot run, shared by the checks below.
 struct BotRun {
     fs::path dir;
@@ -41,11 +50,6 @@ struct BotRun {
             if (e.value("event", std::string()) == name) found.push_back(e);
         return found;
     }
-    bool Unavailable(const std::string& leg) const {
-        for (const auto& u : summary.value("unavailable", json::array()))
-            if (u == leg) return true;
-        return false;
-    }
 };
 
 class AutoplayRun : public ::testing::Test {
@@ -57,7 +61,8 @@ protected:
         run_->dir = pattern;
         const fs::path data = run_->dir / "data";
         const std::string cmd = "timeout 280 " + RunQuote(ROADWATCH_BINARY) +
-                                " --headless --autoplay --shifts 5 --seed 3 --lang English --data-dir " +
+                                " --headless --autoplay --shifts " + std::to_string(kRunShifts) +
+                                " --seed 3 --lang English --data-dir " +
                                 RunQuote(data.string()) + " > " + RunQuote((run_->dir / "out.txt").string()) +
                                 " 2> /dev/null";
         const int raw = std::system(cmd.c_str());
@@ -124,7 +129,7 @@ BotRun* AutoplayRun::run_ = nullptr;
 // the groups of checks below, the coverage (which a missing part of the game skips) last.
 class AutoplayChecks : public AutoplayRun {
 protected:
-    void PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing();
+    void PlaysTheAskedShiftsAndEveryPartOfTheGame();
     void MoneyIsWhatTheSummariesPaidAndTheShopTook();
     void CountersAndQuestsAgreeWithThePlay();
     void TheWantedListStaysConsistent();
@@ -145,33 +150,27 @@ TEST_F(AutoplayChecks, FiveSeededShiftsPlayAndTheProgressAgreesWithWhatWasPaidAn
         TheWantedListStaysConsistent();
     }
     SCOPED_TRACE("the shifts played");
-    PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing();
+    PlaysTheAskedShiftsAndEveryPartOfTheGame();
 }
 
-void AutoplayChecks::PlaysTheAskedShiftsOrSaysWhichPartOfTheGameIsMissing() {
+void AutoplayChecks::PlaysTheAskedShiftsAndEveryPartOfTheGame() {
     ASSERT_FALSE(run_->summary.is_null()) << "no summary line";
     EXPECT_EQ(run_->summary["problems"], json::array()) << run_->summary.dump();
     EXPECT_TRUE(run_->summary.value("ok", false)) << run_->summary.dump();
-    if (!run_->summary["unavailable"].empty()) {
-        // The missing part logs its own error (a scene that is not there yet, say).
-        EXPECT_EQ(run_->status, 1);
-        GTEST_SKIP() << "the game does not offer yet: " << run_->summary["unavailable"].dump();
-    }
+    EXPECT_EQ(run_->summary["unavailable"], json::array()) << "a part of the game the bot could not play";
     const size_t error = run_->log.find("ERROR:");
     EXPECT_EQ(error, std::string::npos) << run_->log.substr(error == std::string::npos ? 0 : error, 400);
     EXPECT_EQ(run_->status, 0);
-    EXPECT_EQ(run_->summary.value("shiftsPlayed", 0), 5);
+    EXPECT_EQ(run_->summary.value("shiftsPlayed", 0), kRunShifts);
+    // Every chase ends: caught, wrecked, escaped, or given up through the menu.
+    EXPECT_EQ(run_->Of("chase_end").size() + run_->Of("chase_given_up").size(), run_->Of("chase_started").size());
+    if (kRunShifts < 5) return;
     // The seeded run covers a patrol shift with stops, a chase, a crossroad shift and a level-up.
     const std::pair<const char*, const char*> covered[] = {{"carsStopped", "stops"},
                                                            {"chases", "chase"},
-                                                           {"crossroadShifts", "crossroad"}};
+                                                           {"crossroadShifts", "crossroad"},
+                                                           {"levelUps", "level-up"}};
     for (auto [counter, what] : covered) EXPECT_GT(run_->summary.value(counter, 0), 0) << "no " << what;
-    // An open gap of the bot, being finished with its chase leg: it wrecks every chase it drives,
-    // and this run then reaches no level-up.
-    const int chases = run_->summary.value("chases", 0);
-    if (run_->summary.value("levelUps", 0) == 0 && chases > 0 && run_->summary.value("chasesWrecked", 0) == chases)
-        GTEST_SKIP() << "the bot wrecked all " << chases << " chases and the run reached no level-up";
-    EXPECT_GT(run_->summary.value("levelUps", 0), 0) << "no level-up";
 }
 
 void AutoplayChecks::MoneyIsWhatTheSummariesPaidAndTheShopTook() {
@@ -182,7 +181,10 @@ void AutoplayChecks::MoneyIsWhatTheSummariesPaidAndTheShopTook() {
         const std::string name = e.value("event", std::string());
         if (name == "free_coins") money += e.value("amount", 0);
         if (name == "ammo_bought") money -= e.value("price", 0);
-        if (name == "chase_end") chaseChange += e.value("moneyChange", 0);
+        // A chase's shots at other cars cost money: at its end, when given up, and a shot that
+        // landed after the end.
+        if (name == "chase_end" || name == "chase_given_up" || name == "chase_cost")
+            chaseChange += e.value("moneyChange", 0);
         if (name == "shift_end") {
             money = std::max(0LL, money + chaseChange + e.value("paid", 0));
             chaseChange = 0;

@@ -249,8 +249,11 @@ protected:
         CrossroadLights* lights = World::Current().FindObjectOfType<CrossroadLights>();
         constexpr float kCarGap = 0.6f;
         constexpr float kRayReach = 2.6f;  // a crossroad car feels the car ahead this far past its front
+        // The shortest countdown a crossroad draws is two minutes: a patient player wins within it.
+        constexpr float kShortestCountdown = 120;
         for (int frame = 0; !m.gameEnded; ++frame) {
-            if (frame * kFrame > 600) return "not won in ten minutes, " + std::to_string(m.carsPassed) + " passed";
+            if (frame * kFrame > kShortestCountdown)
+                return "not won within the shortest countdown, " + std::to_string(m.carsPassed) + " passed";
             std::erase_if(going, [](const Going& g) { return !g.car; });
             bool anyHeld = std::any_of(going.begin(), going.end(), [](const Going& g) { return g.car->waitingForGreen(); });
             CarController* next = anyHeld ? nullptr : FrontCar();

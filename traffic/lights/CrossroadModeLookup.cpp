@@ -4,9 +4,13 @@
 #include "traffic/lights/CrossroadModeLookup.h"
 
 #include <initializer_list>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/object.h"
+#include "platform/reflection.h"
 
 namespace traffic {
 
@@ -29,12 +33,16 @@ bool CrossroadModeComponentExists(std::initializer_list<const char*> types, Cros
     memo.frame = engine::Time::frameCount;
     memo.objects = world.objects().size();
     memo.answer = false;
+    // The types are compared by their identity: no name is made for every component of the world.
+    std::vector<std::type_index> wanted;
+    for (const char* type : types)
+        if (const engine::TypeInfo* t = engine::Registry::Instance().Find(type)) wanted.push_back(t->type);
+    if (wanted.empty()) return memo.answer;
     for (const auto& object : world.objects()) {
-        if (!object->activeInHierarchy()) continue;
         for (const auto& c : object->components()) {
-            if (!c->IsAlive()) continue;
-            for (const char* type : types)
-                if (c->TypeName() == type) return memo.answer = true;
+            const std::type_index type(typeid(*c));
+            for (const std::type_index& w : wanted)
+                if (type == w && c->IsAlive() && object->activeInHierarchy()) return memo.answer = true;
         }
     }
     return memo.answer;
