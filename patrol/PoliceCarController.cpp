@@ -35,6 +35,9 @@ constexpr float kPatrolSameWayAngle = 30;
 constexpr float kPatrolUTurnRate = 257.14285f;     // degrees per second: half a turn in 0.7 s
 constexpr float kPatrolQuarterRate = 128.57143f;   // a quarter turn in 0.7 s
 constexpr float kPatrolCrossingSpeed = 5;
+// Seconds the crossing car waits nose to nose with a car before it backs off: a car that stopped
+// because the patrol car's nose is in its lane never goes on while the patrol car waits for it.
+constexpr float kPatrolCrossingYieldAfter = 1.5f;
 constexpr float kPatrolPursuitStart = 10;
 constexpr float kPatrolPursuitCruise = 15;
 constexpr float kPatrolLightBarHalfPeriod = 0.2f;
@@ -346,9 +349,13 @@ engine::Coroutine PoliceCarController::CrossingManoeuvre() {
     }
     SetYaw(yaw1);
 
-    // Across the lanes, sideways, on the frames the way ahead of the car is clear.
+    // Across the lanes, sideways, on the frames the way ahead of the car is clear. Held up for
+    // long, it backs off towards where the crossing began until the way clears, so that a car
+    // held up by its nose can drive on.
     const float targetSide = plan.farSide - plan.spacing;
     const float targetAlong = AlongOf(plan);
+    const float startSide = SideOf(plan);
+    float heldUpFor = 0;
     for (;;) {
         float remaining = targetSide - SideOf(plan);
         if (remaining <= 0) break;
@@ -356,9 +363,15 @@ engine::Coroutine PoliceCarController::CrossingManoeuvre() {
             Vec3 o = RayOrigin();
             Vec3 f = transform()->forward();
             bool clear = !CarOnRay(o, f, carLength + 2) && !CarOnRay(o, f * 2 - plan.ahead * 3, carLength + 2);
-            if (clear)
-                PlaceOnPlan(plan, SideOf(plan) + std::min(remaining, kPatrolCrossingSpeed * engine::Time::deltaTime),
-                            targetAlong);
+            const float step = kPatrolCrossingSpeed * engine::Time::deltaTime;
+            if (clear) {
+                heldUpFor = 0;
+                PlaceOnPlan(plan, SideOf(plan) + std::min(remaining, step), targetAlong);
+            } else {
+                heldUpFor += engine::Time::deltaTime;
+                if (heldUpFor > kPatrolCrossingYieldAfter && SideOf(plan) > startSide)
+                    PlaceOnPlan(plan, std::max(startSide, SideOf(plan) - step), targetAlong);
+            }
         }
         co_await engine::NextFrame();
     }

@@ -2,11 +2,13 @@
 // patrol car pulls out after it and reaches the road's end, where the road's chase scene loads,
 // within a bound. The table holds roads and seeds where a pursuit once never got there: cars
 // that had overtaken through the oncoming lane met the traffic head-on and waited for ever,
-// holding up the violator, the patrol car or the gap it waits for.
+// holding up the violator, the patrol car or the gap it waits for; a patrol car crossing the road
+// stood nose to nose with a car its nose held up, each waiting for the other.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "platform/json.h"
@@ -17,6 +19,7 @@ namespace {
 struct PursuitRoad {
     const char* road;
     int seed;
+    int carsLetBy = 0;  // cars that pass near the patrol car before the one whistled at
 };
 
 // Game seconds from the whistle to the chase scene: the violator passing, a gap in the
@@ -43,20 +46,26 @@ TEST_P(PursuitEnd, TheFleeingCarsPursuitReachesTheRoadsEndWithinTheBound) {
     }
     auto answers = Play(play);
     ASSERT_EQ(answers.size(), play.size());
-    // The first car driving on its own near the patrol car (a police car cannot be stopped).
+    // The first car driving on its own near the patrol car (a police car cannot be stopped) after
+    // the ones let by.
     size_t at = 0;
     std::string path;
+    std::vector<std::string> cameNear;
     for (size_t i = opening; i < answers.size() && !at; ++i) {
         if (!answers[i].contains("cars")) continue;
         for (const auto& car : answers[i]["cars"])
             if (car["type"] != kPursuitPoliceCarType && car["stop"] == "driving" && car["state"] == "driving" &&
                 std::fabs(car["position"][1].get<double>()) < 30) {
-                path = car["path"];
+                const std::string near = car["path"];
+                if (std::find(cameNear.begin(), cameNear.end(), near) != cameNear.end()) continue;
+                cameNear.push_back(near);
+                if (static_cast<int>(cameNear.size()) <= GetParam().carsLetBy) continue;
+                path = near;
                 at = i;
                 break;
             }
     }
-    ASSERT_NE(at, 0u) << "a car comes near the patrol car within 40 s";
+    ASSERT_NE(at, 0u) << "a car comes near the patrol car within 40 s after " << GetParam().carsLetBy << " let by";
 
     // The same run again, now whistling at that car; its driver will not stop.
     play.resize(at + 1);
@@ -87,10 +96,12 @@ TEST_P(PursuitEnd, TheFleeingCarsPursuitReachesTheRoadsEndWithinTheBound) {
 INSTANTIATE_TEST_SUITE_P(Roads, PursuitEnd,
                          ::testing::Values(PursuitRoad{"Road1", 15}, PursuitRoad{"Road2", 2},
                                            PursuitRoad{"Road2", 14}, PursuitRoad{"Road3", 15},
-                                           PursuitRoad{"Road4", 20}, PursuitRoad{"Road5", 36},
+                                           PursuitRoad{"Road4", 20}, PursuitRoad{"Road5", 36}, PursuitRoad{"Road5", 13, 2},
                                            PursuitRoad{"Road6", 18}),
                          [](const ::testing::TestParamInfo<PursuitRoad>& info) {
-                             return std::string(info.param.road) + "Seed" + std::to_string(info.param.seed);
+                             std::string name = std::string(info.param.road) + "Seed" + std::to_string(info.param.seed);
+                             if (info.param.carsLetBy) name += "Car" + std::to_string(info.param.carsLetBy + 1);
+                             return name;
                          });
 
 }  // namespace
