@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_game_process.h"
 #include "platform/log.h"
 #include "platform/sdl/fonts.h"
 
@@ -45,33 +46,15 @@ struct BootRun {
 // Starts the game beside this program with `args` (output to /dev/null) and waits for it.
 BootRun BootSpawn(const std::vector<std::string>& args, const fs::path& dataDir, const std::string& what) {
     BootRun run;
-    std::string game = (fs::read_symlink("/proc/self/exe").parent_path() / "roadwatch").string();
-    std::vector<std::string> all = args;
-    std::vector<char*> argv{game.data()};
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, game.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return run;
+    const pid_t pid = benchgame::SpawnQuiet(args);
+    if (pid < 0) return run;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
     run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    std::ifstream log(dataDir / "roadwatch.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    const std::string all_ = text.str();
-    std::regex line("Start-up: " + what + " after ([0-9.]+) ms(, peak memory ([0-9.]+) MB)?");
-    for (auto it = std::sregex_iterator(all_.begin(), all_.end(), line); it != std::sregex_iterator(); ++it) {
-        run.loggedMs = std::stod((*it)[1]);
-        if ((*it)[3].matched) run.loggedPeakMB = std::stod((*it)[3]);
-    }
+    const benchgame::LoggedStartup logged = benchgame::ReadLoggedStartup(dataDir, what);
+    run.loggedMs = logged.ms;
+    run.loggedPeakMB = logged.peakMB;
     run.ok = run.loggedMs >= 0;
     return run;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/game_runner.h"
+#include "bench/bench_game_process.h"
 #include "app/headless_loop.h"
 #include "foundation/Global.h"
 #include "foundation/SceneLoader.h"
@@ -34,30 +35,11 @@ namespace {
 namespace fs = std::filesystem;
 using StartupClockType = std::chrono::steady_clock;
 
-std::string StartupGame() {
-    // The game beside the benchmark program in the build folder.
-    fs::path self = fs::read_symlink("/proc/self/exe");
-    return (self.parent_path() / "roadwatch").string();
-}
-
 // Runs the game once; the wall seconds from the spawn to its exit, or a negative on failure.
 double StartupRun(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string game = StartupGame();
-    argv.push_back(game.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     auto start = StartupClockType::now();
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, game.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return -1;
+    const pid_t pid = benchgame::SpawnQuiet(args);
+    if (pid < 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     double seconds = std::chrono::duration<double>(StartupClockType::now() - start).count();
@@ -66,15 +48,7 @@ double StartupRun(const std::vector<std::string>& args) {
 
 // The game's own figure from its log: "Start-up: WHAT after N ms", counted from before main().
 double StartupLogged(const fs::path& dataDir, const std::string& what) {
-    std::ifstream log(dataDir / "roadwatch.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    std::regex line("Start-up: " + what + " after ([0-9.]+) ms");
-    double found = -1;
-    std::string all = text.str();
-    for (auto it = std::sregex_iterator(all.begin(), all.end(), line); it != std::sregex_iterator(); ++it)
-        found = std::stod((*it)[1]);
-    return found;
+    return benchgame::ReadLoggedStartup(dataDir, what).ms;
 }
 
 // arg 0: a fresh data folder each run (a player's first start, which creates the progress
