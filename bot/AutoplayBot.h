@@ -16,6 +16,9 @@
 
 namespace bot {
 
+// The stop window, which the road, the chase and the inspection legs all look for.
+inline const std::string kBotStopWindow = "PopupGUI/Windows/CarStopPopup";
+
 class AutoplayBot : public engine::Behaviour {
 public:
     struct Config {

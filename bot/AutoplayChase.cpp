@@ -13,7 +13,6 @@ namespace bot {
 
 namespace {
 
-const std::string kBotChaseStopWindow = "PopupGUI/Windows/CarStopPopup";
 const std::string kBotFireButton = "ChaseGUI/Controls/FireButton";
 // World units per second of the road for a km/h of the chase speed.
 constexpr double kBotChaseKmhPerUnit = 6;
@@ -195,7 +194,7 @@ engine::Coroutine AutoplayBot::ChaseTurn() {
     }
     ReleaseChaseKeys();
     BotConsole::Try("release space");
-    if (BotConsole::Active(kBotChaseStopWindow)) {
+    if (BotConsole::Active(kBotStopWindow)) {
         const int money = Profile().value("money", 0);
         report_->Event("chase_end",
                        {{"outcome", "caught"}, {"money", money}, {"moneyChange", money - chaseMoney_}});

@@ -15,7 +15,6 @@ namespace bot {
 
 namespace {
 
-const std::string kBotStopWindowPath = "PopupGUI/Windows/CarStopPopup";
 // Taps in a row that neither pull a car over nor start a pursuit before the bot gives up on
 // the road: the game then offers no way to stop cars.
 constexpr int kBotTapsBeforeGivingUp = 4;
@@ -113,7 +112,7 @@ engine::Coroutine AutoplayBot::PatrolTurn() {
     std::string scene;
     for (int i = 0; i < 40; ++i) {
         co_await Pause(0.25f);
-        if (BotConsole::Active(kBotStopWindowPath) || Where(scene) != Place::Patrol) {
+        if (BotConsole::Active(kBotStopWindow) || Where(scene) != Place::Patrol) {
             unansweredTaps_ = 0;
             co_return;
         }

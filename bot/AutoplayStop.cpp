@@ -9,7 +9,6 @@ namespace bot {
 
 namespace {
 
-const std::string kBotStopWindow = "PopupGUI/Windows/CarStopPopup";
 const std::string kBotStopPanel = "PopupGUI/Windows/CarStopPopup/Panel/";
 // How often the bot spots a real violation, and makes a claim that does not hold.
 constexpr double kBotNoticeChance = 0.85;
