@@ -24,6 +24,7 @@ Vec3 BundleHigh(Vec3 a, Vec3 b) {
 
 RayBundle::RayBundle(Vec3 lo, Vec3 hi, int layerMask)
     : lo_(BundleLow(lo, hi)), hi_(BundleHigh(lo, hi)), layerMask_(layerMask) {
+    candidates_.reserve(16);  // a look-ahead's box meets a handful of cars
     PhysicsWorld::Instance().Candidates(lo_, hi_, layerMask_, candidates_);
 }
 
