@@ -8,6 +8,7 @@
 
 #include "platform/sdl/fonts.h"
 #include "platform/ui/rich_text.h"
+#include "platform/ui/sprite_sheet.h"
 
 namespace {
 
@@ -113,6 +114,57 @@ TEST_F(TextLayoutTest, CyrillicIconsAndMissingCharacters) {
     EXPECT_NE(t.glyphs[6].font->FindGlyphNoFallback(0xF00C), nullptr);
     // Beyond what the atlas holds: a question mark stands in.
     EXPECT_EQ(t.glyphs[7].codepoint, static_cast<unsigned>('?'));
+}
+
+TEST_F(TextLayoutTest, AnIconSpriteIsALetterOfTheIconFaceOnTheBaselineInItsOwnColour) {
+    SpriteSheet::Clear();
+    const Color gold{0.95f, 0.65f, 0.25f, 1};
+    Sprite coin{"Coin", {48, 48}, gold};
+    coin.glyph = 0xF155;
+    SpriteSheet::Add(coin);
+    SpriteSheet::Add({"Box", {48, 48}, Color{0, 0, 1, 1}});
+    struct Case {
+        const char* source;
+        bool icon;  // else the placeholder square
+    } cases[] = {
+        {"500 <sprite name=\"Coin\">", true},     {"500 <sprite=0>", true},
+        {"500 <sprite=\"Coin\" index=1>", true},  // the name wins over the number
+        {"500 <sprite name=\"Box\">", false},     {"500 <sprite=1>", false},
+        {"500 <sprite name=\"Nothing\">", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TextLayout t = Lay(c.source, 1e6f);
+        ASSERT_EQ(t.glyphs.size(), 4u);
+        const auto& digit = t.glyphs[0];
+        const auto& sprite = t.glyphs[3];
+        ASSERT_EQ(sprite.font != nullptr, c.icon);
+        if (!c.icon) continue;
+        EXPECT_EQ(sprite.codepoint, 0xF155u);
+        EXPECT_NE(sprite.font->FindGlyphNoFallback(0xF155), nullptr);
+        EXPECT_EQ(sprite.color, gold);
+        EXPECT_FLOAT_EQ(sprite.size, digit.size);
+        EXPECT_FLOAT_EQ(sprite.topLeft.y, digit.topLeft.y);  // the line box of a letter: one baseline
+        EXPECT_GT(sprite.topLeft.x, t.glyphs[2].topLeft.x);
+        EXPECT_NEAR(t.size.x,
+                    sprite.topLeft.x + sprite.font->GetCharAdvance(0xF155) * 40 / sprite.font->FontSize,
+                    0.01f);
+    }
+    // Raised, larger and fading with its text like a letter.
+    TextLayout tagged =
+        Lay("<size=60><voffset=-7px><sprite=0></voffset></size> <color=#FFFFFF80>1</color>", 1e6f);
+    ASSERT_EQ(tagged.glyphs.size(), 2u);
+    EXPECT_FLOAT_EQ(tagged.glyphs[0].size, 60);
+    EXPECT_EQ(tagged.glyphs[0].color, gold);
+    TextLayout faded = Lay("<color=#FFFFFF80><sprite=0></color>", 1e6f);
+    ASSERT_EQ(faded.glyphs.size(), 1u);
+    EXPECT_NEAR(faded.glyphs[0].color.a, 128 / 255.0f, 0.01f);
+    // In a label of dark ink (on a bright button) the icon takes the ink, so it shows.
+    TextLayout inked = Lay("<color=#1E2A44><sprite=0> 40</color>", 1e6f);
+    ASSERT_EQ(inked.glyphs.size(), 3u);
+    EXPECT_EQ(inked.glyphs[0].codepoint, 0xF155u);
+    EXPECT_EQ(inked.glyphs[0].color, inked.glyphs[1].color);
+    SpriteSheet::Clear();
 }
 
 TEST(Utf8Decoding, ReadsCodepointsAndReplacesBrokenBytes) {
