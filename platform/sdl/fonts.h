@@ -1,7 +1,8 @@
 // The fonts the interface is painted with, baked by FreeType into a Dear ImGui atlas: DejaVu
 // Sans regular and bold at 20, 40 and 80 px and oblique at 20 and 40 px (larger oblique text
-// scales the 40), Latin and Cyrillic, with the Fork Awesome icons the game draws merged into
-// the regular faces (icons sit at U+F000 and up). The atlas keeps one alpha channel; building
+// scales the 40), Latin and Cyrillic (at 80 px the letters of English and Russian; others scale
+// the 40), with the Fork Awesome icons the game draws merged into the regular faces (icons sit
+// at U+F000 and up). The atlas keeps one alpha channel; building
 // it needs no GL, so it can be made on a worker thread while the window opens. With a cache
 // file the bake is kept between runs and FreeType runs only when the cache is missing, stale
 // or damaged (it is then baked again and rewritten).
@@ -40,7 +41,8 @@ public:
     // The baked font to draw `pixelSize` with: the smallest size not much below it.
     ImFont* Pick(Face face, float pixelSize) const;
     // The font that draws `codepoint` for `preferred`: itself, or the regular face of its size
-    // (icons and characters a face lacks).
+    // (icons and characters a face lacks), or else the nearest smaller size that has it (the
+    // largest size holds fewer characters); `preferred` when none has it.
     ImFont* ForGlyph(ImFont* preferred, unsigned codepoint) const;
     // Font metrics as parts of the font size.
     float ascent() const { return ascent_; }

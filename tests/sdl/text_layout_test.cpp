@@ -116,6 +116,36 @@ TEST_F(TextLayoutTest, CyrillicIconsAndMissingCharacters) {
     EXPECT_EQ(t.glyphs[7].codepoint, static_cast<unsigned>('?'));
 }
 
+TEST_F(TextLayoutTest, LargeTextTakesLettersTheLargestSizeLacksFromTheSizeBelow) {
+    struct Case {
+        const char* text;
+        float bakedSize;  // of the font the glyph comes from
+        FontSet::Face face;
+    } cases[] = {
+        {"A", 80, FontSet::Face::Regular},        {"\xD0\x96", 80, FontSet::Face::Regular},  // Ж
+        {"\xC2\xAB", 80, FontSet::Face::Regular},  // «
+        {"\xEF\x85\x95", 80, FontSet::Face::Regular},                                      // the coin icon
+        {"\xC5\x81", 40, FontSet::Face::Regular},  // Ł: not baked at 80 px
+        {"\xC3\xA9", 40, FontSet::Face::Regular},  // é
+        {"<b>\xC5\x81</b>", 40, FontSet::Face::Bold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RichTextStyle style;
+        style.size = 80;
+        runs_ = ParseRichText(c.text, style);
+        TextLayoutRequest r;
+        r.runs = &runs_;
+        TextLayout t = LayOutText(r, *fonts_);
+        ASSERT_EQ(t.glyphs.size(), 1u);
+        ASSERT_NE(t.glyphs[0].font, nullptr);
+        EXPECT_NE(t.glyphs[0].codepoint, static_cast<unsigned>('?'));
+        EXPECT_FLOAT_EQ(t.glyphs[0].font->FontSize, c.bakedSize);
+        EXPECT_EQ(t.glyphs[0].font, fonts_->Pick(c.face, c.bakedSize));
+        EXPECT_FLOAT_EQ(t.glyphs[0].size, 80);  // drawn at the text's size all the same
+    }
+}
+
 TEST_F(TextLayoutTest, AnIconSpriteIsALetterOfTheIconFaceOnTheBaselineInItsOwnColour) {
     SpriteSheet::Clear();
     const Color gold{0.95f, 0.65f, 0.25f, 1};
