@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -39,7 +40,7 @@ constexpr int kGlyphPadding = 2;
 constexpr float kIconScale = 0.9f;
 constexpr float kIconDrop = 0.05f;
 // Raised whenever the bake changes in a way the settings below do not show.
-constexpr int kBakeRevision = 2;
+constexpr int kBakeRevision = 3;
 
 // The icon list as glyph ranges of one code point each.
 std::vector<ImWchar> IconRanges() {
@@ -52,7 +53,7 @@ std::vector<ImWchar> IconRanges() {
 // Everything the bake depends on besides the font files, as text for the cache's key.
 std::string BakeSettings() {
     std::ostringstream text;
-    text << "revision " << kBakeRevision << "; flags " << kFontBuilderFlags << "; padding " << kGlyphPadding
+    text << "revision " << kBakeRevision << "; icon slots " << FontSet::kIconSlots << "; flags " << kFontBuilderFlags << "; padding " << kGlyphPadding
          << "; icons " << kIconScale << " " << kIconDrop << ";";
     for (float size : FontSet::kBakedSizes) text << " size " << size;
     for (float size : kLargestSize) text << " largest " << size;
@@ -168,8 +169,21 @@ void FontSet::Bake(ImFontAtlas& atlas, const std::string (&files)[3], const std:
         }
     }
     if (!atlas.Build()) throw std::runtime_error("cannot bake the interface fonts");
+    // The icons move to their slots, and each face indexes its glyphs again.
+    for (ImFont* font : atlas.Fonts) {
+        for (ImFontGlyph& glyph : font->Glyphs) glyph.Codepoint = BakedCode(glyph.Codepoint);
+        font->BuildLookupTable();
+    }
     // The baked glyphs are all the painter needs: the font files and their settings go.
     atlas.ClearInputData();
+}
+
+unsigned FontSet::BakedCode(unsigned codepoint) {
+    static_assert(kIconSlots > 0x2193 && kIconSlots + kIcons.size() < 0x2713, "the slots lie between baked letters");
+    if (codepoint >= kIconSlots && codepoint < kIconSlots + kIcons.size()) return 0;
+    auto icon = std::lower_bound(kIcons.begin(), kIcons.end(), codepoint);
+    if (icon != kIcons.end() && *icon == codepoint) return kIconSlots + static_cast<unsigned>(icon - kIcons.begin());
+    return codepoint;
 }
 
 ImFont* FontSet::Pick(Face face, float pixelSize) const {
@@ -184,9 +198,8 @@ ImFont* FontSet::Pick(Face face, float pixelSize) const {
 }
 
 ImFont* FontSet::ForGlyph(ImFont* preferred, unsigned codepoint) const {
-    const auto has = [codepoint](ImFont* font) {
-        return font && font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint));
-    };
+    const unsigned code = BakedCode(codepoint);
+    const auto has = [code](ImFont* font) { return code && font && font->FindGlyphNoFallback(static_cast<ImWchar>(code)); };
     if (has(preferred)) return preferred;
     for (size_t face = 0; face < 3; ++face)
         for (size_t s = 0; s < kBakedSizes.size(); ++s) {
