@@ -1,6 +1,7 @@
 #include "app/game_runner.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/random.h"
+#include "platform/scene_file.h"
 #include "platform/scene_manager.h"
 #include "services/HTTPClient.h"
 
@@ -38,6 +40,33 @@ void GameRunner::StartUp(double maxSeconds) {
         bool settled = G::O && G::O->SceneLoader && !G::O->SceneLoader->busy() && active && active->name != "Globals";
         if (settled && i > 0) break;
     }
+}
+
+int GameRunner::StartUpWithScene(const std::string& scene) {
+    try {
+        StartUp();
+        if (!scene.empty()) {
+            if (!engine::SceneFiles::Exists(scene)) {
+                std::cerr << "roadwatch: no scene named '" << scene << "'\n";
+                return 2;
+            }
+            engine::SceneManager::LoadSceneNow(scene);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "roadwatch: start-up failed: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+bool GameRunner::OpenScript(const std::string& path, std::ifstream& file) {
+    if (path.empty() || path == "-") return true;
+    file.open(path);
+    if (!file) {
+        std::cerr << "roadwatch: cannot read script '" << path << "'\n";
+        return false;
+    }
+    return true;
 }
 
 void GameRunner::RunScript(std::istream& in, std::ostream& out) {

@@ -9,8 +9,6 @@
 #include "app/startup_clock.h"
 #include "app/windowed_run.h"
 #include "platform/device.h"
-#include "platform/scene_file.h"
-#include "platform/scene_manager.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -35,27 +33,14 @@ int main(int argc, char** argv) {
     if (!options.headless) return RunWindowed(options);
 
     std::ifstream file;
-    if (!options.script.empty() && options.script != "-") {
-        file.open(options.script);
-        if (!file) {
-            std::cerr << "roadwatch: cannot read script '" << options.script << "'\n";
-            return 2;
-        }
-    }
+    if (!GameRunner::OpenScript(options.script, file)) return 2;
     try {
         GameRunner::Configure(options);
-        GameRunner::StartUp();
-        if (!options.scene.empty()) {
-            if (!engine::SceneFiles::Exists(options.scene)) {
-                std::cerr << "roadwatch: no scene named '" << options.scene << "'\n";
-                return 2;
-            }
-            engine::SceneManager::LoadSceneNow(options.scene);
-        }
     } catch (const std::exception& e) {
         std::cerr << "roadwatch: start-up failed: " << e.what() << "\n";
         return 1;
     }
+    if (int failed = GameRunner::StartUpWithScene(options.scene)) return failed;
     StartupClock::Report("ready for commands");
     if (options.autoplay) {
         return AutoplayRun::RunHeadless(AutoplayRun::Begin(options), options);

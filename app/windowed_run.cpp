@@ -20,8 +20,6 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/scene_file.h"
-#include "platform/scene_manager.h"
 #include "platform/sdl/audio/mixer_audio.h"
 #include "platform/sdl/audio/mixer_audio_opening.h"
 #include "platform/sdl/backend.h"
@@ -153,13 +151,7 @@ int RunWindowed(const Options& options) {
         }
     }
     std::ifstream script;
-    if (!options.script.empty() && options.script != "-") {
-        script.open(options.script);
-        if (!script) {
-            std::cerr << "roadwatch: cannot read script '" << options.script << "'\n";
-            return 2;
-        }
-    }
+    if (!GameRunner::OpenScript(options.script, script)) return 2;
 
     std::unique_ptr<engine::sdl::Backend> backend;
     try {
@@ -191,19 +183,7 @@ int RunWindowed(const Options& options) {
     backend->SetBackHandler(CloseTopWindow);
     RegisterWindowCommands(*backend);
 
-    try {
-        GameRunner::StartUp();
-        if (!options.scene.empty()) {
-            if (!engine::SceneFiles::Exists(options.scene)) {
-                std::cerr << "roadwatch: no scene named '" << options.scene << "'\n";
-                return 2;
-            }
-            engine::SceneManager::LoadSceneNow(options.scene);
-        }
-    } catch (const std::exception& e) {
-        std::cerr << "roadwatch: start-up failed: " << e.what() << "\n";
-        return 1;
-    }
+    if (int failed = GameRunner::StartUpWithScene(options.scene)) return failed;
     // A script sees the device the game will play on.
     if (options.script == "-" || script.is_open()) audio.InstallNow();
     if (options.script == "-")

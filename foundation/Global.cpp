@@ -13,6 +13,7 @@
 #include "services/HTTPClient.h"
 #include "services/SimpleAudioManager.h"
 #include "ui/MainGUI.h"
+#include "ui/MoneyIcon.h"
 #include "ui/PopupGUI.h"
 
 Global* G::O = nullptr;
@@ -47,6 +48,9 @@ const std::pair<const char*, engine::Component* (*)(const Global&)> kServices[] 
 // The hub stores itself at creation; a later hub would replace an earlier one.
 void Global::Awake() {
     G::O = this;
+    // The hub wakes first of all: the coin becomes the sprite sheet's first sprite, the one
+    // money texts name by number (`<sprite=0>`).
+    ui::EnsureMoneyIconSmall();
     LocalizationManager::SetHubLookup([] { return G::O ? G::O->L10n.Get() : nullptr; });
 }
 

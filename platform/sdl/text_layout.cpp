@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/sdl/fonts.h"
+#include "platform/ui/sprite_sheet.h"
 
 namespace engine::sdl {
 
@@ -31,6 +32,11 @@ unsigned NextCodepoint(const std::string& s, size_t& i) {
 }
 
 namespace {
+
+// The sprite a sprite run shows: by its name, else by its number in the sheet.
+const Sprite* TextLayoutFindSprite(const TextRun& run) {
+    return !run.spriteName.empty() ? SpriteSheet::Find(run.spriteName) : SpriteSheet::At(run.spriteIndex);
+}
 
 struct Item {
     PlacedGlyph glyph;
@@ -97,10 +103,34 @@ TextLayout LayOutText(const TextLayoutRequest& request, const FontSet& fonts) {
             Item item;
             item.glyph.size = run.size;
             item.glyph.color = run.color;
-            item.glyph.spriteName = run.spriteName;
-            item.glyph.spriteIndex = run.spriteIndex;
-            item.advance = run.size * 1.05f;
             item.voffset = run.voffset;
+            const Sprite* sprite = TextLayoutFindSprite(run);
+            ImFont* iconFont = nullptr;
+            if (sprite && sprite->glyph) {
+                iconFont = fonts.ForGlyph(
+                    fonts.Pick(FontSet::Face::Regular, run.size * request.pixelsPerUnit), *sprite->glyph);
+                if (!iconFont->FindGlyphNoFallback(static_cast<ImWchar>(FontSet::BakedCode(*sprite->glyph))))
+                    iconFont = nullptr;
+            }
+            if (iconFont) {
+                // An icon sprite is a letter of the interface font in the sprite's own colour. A
+                // text in dark ink is meant for a bright fill (a button's label), where the colour
+                // would not show: there the icon takes the ink, like the letters beside it.
+                item.glyph.font = iconFont;
+                item.glyph.codepoint = *sprite->glyph;
+                item.glyph.glyph = FontSet::BakedCode(*sprite->glyph);
+                const float inkLightness =
+                    0.2126f * run.color.r + 0.7152f * run.color.g + 0.0722f * run.color.b;
+                if (sprite->color && inkLightness >= 0.5f)
+                    item.glyph.color = {sprite->color->r, sprite->color->g, sprite->color->b,
+                                        sprite->color->a * run.color.a};
+                item.advance = iconFont->GetCharAdvance(static_cast<ImWchar>(item.glyph.glyph)) * run.size /
+                               iconFont->FontSize;
+            } else {
+                item.glyph.spriteName = run.spriteName;
+                item.glyph.spriteIndex = run.spriteIndex;
+                item.advance = run.size * 1.05f;
+            }
             add(std::move(item));
             continue;
         }
@@ -114,13 +144,15 @@ TextLayout LayOutText(const TextLayoutRequest& request, const FontSet& fonts) {
             if (cp == '\t') cp = ' ';
             if (cp > 0xFFFF) cp = '?';
             ImFont* font = fonts.ForGlyph(base, cp);
-            if (!font->FindGlyphNoFallback(static_cast<ImWchar>(cp))) cp = '?';
+            unsigned code = FontSet::BakedCode(cp);
+            if (!code || !font->FindGlyphNoFallback(static_cast<ImWchar>(code))) cp = code = '?';
             Item item;
             item.glyph.font = font;
             item.glyph.codepoint = cp;
+            item.glyph.glyph = code;
             item.glyph.size = run.size;
             item.glyph.color = run.color;
-            item.advance = font->GetCharAdvance(static_cast<ImWchar>(cp)) * run.size / font->FontSize;
+            item.advance = font->GetCharAdvance(static_cast<ImWchar>(code)) * run.size / font->FontSize;
             item.voffset = run.voffset;
             item.space = cp == ' ' || cp == 0x3000;
             add(std::move(item));

@@ -1,6 +1,7 @@
 // The sprite registry.
 #include "platform/ui/sprite_sheet.h"
 
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -41,6 +42,17 @@ Sprite ReadEntry(const json& e, size_t index) {
         } catch (const std::exception& ex) {
             throw SpriteSheetError(where + ": bad \"color\": " + ex.what());
         }
+    }
+    if (e.contains("glyph")) {
+        const json& g = e.at("glyph");
+        const std::string digits = g.is_string() ? g.get<std::string>() : "";
+        unsigned code = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, 16);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || code == 0 ||
+            code > 0xFFFF)
+            throw SpriteSheetError(where +
+                                   ": \"glyph\" must be a code point in hexadecimal digits, 1 to FFFF");
+        s.glyph = code;
     }
     return s;
 }

@@ -109,12 +109,15 @@ TEST_F(UiWidgets, PreserveAspectAndNativeSizeFollowTheSprite) {
 }
 
 TEST_F(UiWidgets, SpriteSheetReadsListsAndRejectsBadEntriesWhole) {
-    SpriteSheet::AddFromJson(json::parse(R"([{"name": "MoneyIconSmall", "size": [48, 48], "color": "#FFCC00"},
+    SpriteSheet::AddFromJson(json::parse(R"([{"name": "MoneyIconSmall", "size": [48, 48], "color": "#FFCC00",
+                                             "glyph": "F155"},
                                             {"name": "Star"}])"));
     ASSERT_NE(SpriteSheet::Find("MoneyIconSmall"), nullptr);
     EXPECT_EQ(SpriteSheet::Find("MoneyIconSmall")->size, Vec2(48, 48));
     EXPECT_TRUE(SpriteSheet::Find("MoneyIconSmall")->color.has_value());
+    EXPECT_EQ(SpriteSheet::Find("MoneyIconSmall")->glyph, 0xF155u);
     EXPECT_EQ(SpriteSheet::At(1)->name, "Star");
+    EXPECT_FALSE(SpriteSheet::At(1)->glyph.has_value());
     EXPECT_EQ(SpriteSheet::At(2), nullptr);
     EXPECT_EQ(SpriteSheet::At(-1), nullptr);
 
@@ -124,6 +127,10 @@ TEST_F(UiWidgets, SpriteSheetReadsListsAndRejectsBadEntriesWhole) {
         R"([{"name": "Good"}, {"name": "B", "size": [1]}])",
         R"([{"name": "Good"}, {"name": "B", "size": [-1, 4]}])",
         R"([{"name": "Good"}, {"name": "B", "color": "#XYZ"}])",
+        R"([{"name": "Good"}, {"name": "B", "glyph": 61781}])",
+        R"([{"name": "Good"}, {"name": "B", "glyph": "F15G"}])",
+        R"([{"name": "Good"}, {"name": "B", "glyph": "110000"}])",
+        R"([{"name": "Good"}, {"name": "B", "glyph": ""}])",
     };
     for (const char* text : bad) {
         EXPECT_THROW(SpriteSheet::AddFromJson(json::parse(text)), SpriteSheetError) << text;

@@ -17,6 +17,7 @@
 #include "platform/ui/mask.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_sheet.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -144,6 +145,28 @@ TEST_F(UiPainterTest, TextsDrawTheirGlyphsInsideTheirRectangleAndMeasureWithTheF
     EXPECT_NEAR(measured.y, 60 * fonts_->lineHeight(), 0.5f);
 }
 
+TEST_F(UiPainterTest, AnIconSpriteInATextIsDrawnWithItsGlyphFromTheAtlas) {
+    SpriteSheet::Clear();
+    Sprite coin{"Coin", {48, 48}, Color{1, 0.5f, 0, 1}};
+    coin.glyph = 0xF155;
+    SpriteSheet::Add(coin);
+    auto* text = Element("Price", canvas_, {100, 100, 600, 200})->AddComponent<Text>();
+    text->text = "<sprite name=\"Coin\">";
+    text->fontSize = 60;
+    auto v = Paint();
+    ASSERT_EQ(v.size(), 4u);
+    const ImFontGlyph* glyph = fonts_->Pick(sdl::FontSet::Face::Regular, 30)->FindGlyphNoFallback(sdl::FontSet::BakedCode(0xF155));
+    ASSERT_NE(glyph, nullptr);
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    for (const ImDrawVert& p : v) {
+        EXPECT_FALSE(p.uv.x == white.x && p.uv.y == white.y) << "a blank box, not the coin";
+        EXPECT_TRUE(p.uv.x == glyph->U0 || p.uv.x == glyph->U1);
+        EXPECT_TRUE(p.uv.y == glyph->V0 || p.uv.y == glyph->V1);
+        EXPECT_EQ(p.col, IM_COL32(255, 128, 0, 255));
+    }
+    SpriteSheet::Clear();
+}
+
 TEST_F(UiPainterTest, NamedTexturesAreDrawnWithTheirUvsTheRightWayUp) {
     int fakeTexture = 0;
     painter_->SetTextureLookup([&](const std::string& name) -> std::optional<sdl::UiPainter::PaintTexture> {
@@ -169,7 +192,7 @@ TEST_F(UiPainterTest, NamedTexturesAreDrawnWithTheirUvsTheRightWayUp) {
         if (!c.textured) continue;  // the tint stands in
         ASSERT_EQ(v.size(), 4u);
         for (const ImDrawVert& p : v) {
-            bool top = p.pos.y < 1080 - 50, right = p.pos.x > 50;
+            bool top = p.pos.y<1080 - 50, right = p.pos.x> 50;
             EXPECT_FLOAT_EQ(p.uv.x, right ? 0.5f : 0.0f);
             EXPECT_FLOAT_EQ(p.uv.y, top ? c.vAtTop : 1 - c.vAtTop);
         }
