@@ -39,16 +39,10 @@ public:
     RayBundle(Vec3 lo, Vec3 hi, int layerMask);
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const;
 
-    // A collider the box touches: its bounding box and the physics world's entry for it.
-    struct Candidate {
-        Vec3 lo, hi;
-        const void* entry = nullptr;
-    };
-
 private:
     Vec3 lo_, hi_;
     int layerMask_;
-    std::vector<Candidate> candidates_;
+    std::vector<const void*> candidates_;  // the physics world's entries
 };
 
 class Physics {

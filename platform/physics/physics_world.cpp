@@ -539,27 +539,6 @@ bool BoxesTouch(const btVector3& alo, const btVector3& ahi, const btVector3& blo
            alo.z() <= bhi.z() && blo.z() <= ahi.z();
 }
 
-// Whether the segment from a to b passes through the axis-aligned box lo..hi (slab by slab); a
-// cheap test before the exact one in the collider's own space.
-bool SegmentMeetsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
-    float t0 = 0, t1 = 1;
-    const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z}, low[3] = {lo.x, lo.y, lo.z},
-                high[3] = {hi.x, hi.y, hi.z};
-    for (int i = 0; i < 3; ++i) {
-        float d = to[i] - from[i];
-        if (d == 0) {
-            if (from[i] < low[i] || from[i] > high[i]) return false;
-            continue;
-        }
-        float u = (low[i] - from[i]) / d, v = (high[i] - from[i]) / d;
-        if (u > v) std::swap(u, v);
-        t0 = std::max(t0, u);
-        t1 = std::min(t1, v);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void PhysicsWorld::BuildBoxIndex() {
@@ -613,24 +592,20 @@ void PhysicsWorld::ForEachInBox(const btVector3& lo, const btVector3& hi, int la
     }
 }
 
-void PhysicsWorld::Candidates(Vec3 lo, Vec3 hi, int layerMask, std::vector<RayBundle::Candidate>& out) {
+void PhysicsWorld::Candidates(Vec3 lo, Vec3 hi, int layerMask, std::vector<const void*>& out) {
     out.clear();
     if (colliders_.empty()) return;
     SyncIfStale();
-    ForEachInBox(ToBt(lo), ToBt(hi), layerMask, [&](const BoxEntry& e) {
-        out.push_back({FromBt(e.lo), FromBt(e.hi), e.proxy});
-    });
+    ForEachInBox(ToBt(lo), ToBt(hi), layerMask, [&](const BoxEntry& e) { out.push_back(e.proxy); });
 }
 
-bool PhysicsWorld::RaycastAmong(const std::vector<RayBundle::Candidate>& candidates, Vec3 origin, Vec3 direction,
+bool PhysicsWorld::RaycastAmong(const std::vector<const void*>& candidates, Vec3 origin, Vec3 direction,
                                 float maxDistance, int layerMask, RaycastHit& hit) {
     Vec3 dir = direction.Normalized();
     float length = std::min(maxDistance, Physics::kMaxRayLength);
     if (!(length > 0) || dir.SqrLength() == 0) return false;
-    Vec3 end = origin + dir * length;
-    RayCollector collector(ToBt(origin), ToBt(end), layerMask, Physics::queriesHitTriggers, false);
-    for (const RayBundle::Candidate& c : candidates)
-        if (SegmentMeetsBox(origin, end, c.lo, c.hi)) collector.Test(static_cast<const btBroadphaseProxy*>(c.entry));
+    RayCollector collector(ToBt(origin), ToBt(origin + dir * length), layerMask, Physics::queriesHitTriggers, false);
+    for (const void* proxy : candidates) collector.Test(static_cast<const btBroadphaseProxy*>(proxy));
     if (!collector.nearest.body) return false;
     hit = MakeHit(collector.nearest, origin, dir, length);
     return true;

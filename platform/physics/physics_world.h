@@ -57,9 +57,9 @@ public:
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& hit);
     // The entries on `layerMask` whose boxes touch the box from lo to hi, and a ray tested
     // against those only (a RayBundle's two halves).
-    void Candidates(Vec3 lo, Vec3 hi, int layerMask, std::vector<RayBundle::Candidate>& out);
-    bool RaycastAmong(const std::vector<RayBundle::Candidate>& candidates, Vec3 origin, Vec3 direction,
-                      float maxDistance, int layerMask, RaycastHit& hit);
+    void Candidates(Vec3 lo, Vec3 hi, int layerMask, std::vector<const void*>& out);
+    bool RaycastAmong(const std::vector<const void*>& candidates, Vec3 origin, Vec3 direction, float maxDistance,
+                      int layerMask, RaycastHit& hit);
     // Every hit along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask);
 
