@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -48,8 +49,15 @@ public:
         // The first component is always the object's Transform: a kind that cannot be one
         // starts after it.
         constexpr size_t first = std::is_base_of_v<T, Transform> || std::is_base_of_v<Transform, T> ? 0 : 1;
-        for (size_t i = first; i < components_.size(); ++i)
-            if (auto* t = dynamic_cast<T*>(components_[i].get()); t && components_[i]->IsAlive()) return t;
+        for (size_t i = first; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            // Nothing derives from a final kind: its type alone tells, without walking the bases.
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T) && c->IsAlive()) return static_cast<T*>(c);
+            } else if (auto* t = dynamic_cast<T*>(c); t && c->IsAlive()) {
+                return t;
+            }
+        }
         return nullptr;
     }
     template <class T>
