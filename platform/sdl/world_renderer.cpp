@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <unordered_map>
 
 #include "platform/object.h"
@@ -268,6 +269,13 @@ std::vector<Vec3> SmoothNormals(const Mesh& mesh) {
     return out;
 }
 
+// The calling thread's CPU time: the driver's share of the drawing runs on it.
+double RendererThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 bool Visible(const GameObject* o, const Camera& camera) {
     return (camera.cullingMask & (1 << (o->layer & 31))) != 0;
 }
@@ -283,7 +291,9 @@ WorldRenderer::WorldRenderer(GpuTextures& textures)
       lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
       outline_(std::make_unique<GlProgram>(kOutlineVertex, kOutlineFragment)),
       sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)),
-      sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)) {
+      sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
+      baseInstanceSupported_(epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance")),
+      baseInstance_(baseInstanceSupported_) {
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
     glBindVertexArray(spriteVao_);
@@ -374,6 +384,17 @@ WorldRenderer::GpuMesh& WorldRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
     return g;
 }
 
+void WorldRenderer::UseBaseInstance(bool use) {
+    if (use == baseInstance_ || (use && !baseInstanceSupported_)) return;
+    baseInstance_ = use;
+    // Back to every mesh's instance attributes at the buffer's start (the other way moves them).
+    for (auto& [key, g] : meshes_) {
+        glBindVertexArray(g.vao);
+        BindInstances(0);
+    }
+    glBindVertexArray(0);
+}
+
 void WorldRenderer::ForgetUnusedMeshes() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (!it->second.used && it->second.source.expired()) {
@@ -389,6 +410,7 @@ void WorldRenderer::ForgetUnusedMeshes() {
 }
 
 void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
+    const double cpuStart = RendererThreadSeconds();
     stats_ = {};
     // What every camera of the frame shares: the objects' world matrices as they are found, and
     // the enabled outlines.
@@ -448,6 +470,7 @@ void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    stats_.cpuMs = static_cast<float>((RendererThreadSeconds() - cpuStart) * 1000);
 }
 
 void WorldRenderer::DrawSky(const Camera& camera, Color sun, Color ambient) {
@@ -650,7 +673,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     glUniform1i(lit_->Uniform("uFogMode"), fogMode);
     for (MeshRenderer* r : world.Live<MeshRenderer>()) {
         if (!Visible(r->gameObject(), camera)) continue;
-        auto* filter = r->GetComponent<MeshFilter>();
+        auto* filter = r->filter();
         if (!filter) continue;
         const std::shared_ptr<Mesh>& mesh = filter->mesh();
         if (!mesh || mesh->triangles.empty()) continue;
@@ -810,9 +833,16 @@ void WorldRenderer::SubmitInstanced(const std::vector<Draw>& draws, size_t first
         while (end < draws.size() && draws[end].gpu == draws[i].gpu) ++end;
         const GpuMesh& g = *draws[i].gpu;
         glBindVertexArray(g.vao);
-        BindInstances(first + i);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - i));
+        const auto count = static_cast<GLsizei>(end - i);
+        if (baseInstance_) {
+            // The mesh's instance attributes stay at the buffer's start; the call says where
+            // its objects begin (re-pointing ten attributes costs the driver more than the draw).
+            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count,
+                                                static_cast<GLuint>(first + i));
+        } else {
+            BindInstances(first + i);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        }
         stats_.meshes += static_cast<int>(end - i);
         ++stats_.drawCalls;
         i = end;

@@ -1,12 +1,14 @@
 // Pictures beyond the plain frame, in a real window: named textures painted by raw images (the
 // right way up), a camera rendering into a named texture that a raw image then shows, and the
-// outline highlight around an object and its children, switched on and off.
+// outline highlight around an object and its children, switched on and off; objects that share a
+// mesh drawn together, the same with and without the driver's base instances.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
@@ -194,6 +196,45 @@ TEST_F(WorldPicturesTest, ObjectsSharingAMeshDrawInOneCallEachWithItsOwnPlaceAnd
     }
     // Between two boxes the wall shows, grey.
     EXPECT_TRUE(Near(frame.Rgb(223, 540), 0x808080)) << std::hex << frame.Rgb(223, 540);
+}
+
+// Meshes of several kinds in turn, near to far, each run of one mesh in one call: a call that
+// starts at its objects by a base instance draws exactly what re-pointing the attributes draws.
+TEST_F(WorldPicturesTest, CallsStartingAtTheirObjectsDrawTheSamePictureEitherWay) {
+    MakeCamera("Camera", {0, 0, 0, 1}, 24);
+    const char* primitives[] = {"box", "prism", "icosahedron", "bevel_box"};
+    for (int i = 0; i < 24; ++i) {
+        GameObject* o = MakeBox("Thing" + std::to_string(i),
+                                {-4.5f + 1.5f * static_cast<float>(i % 7), -3.0f + 1.5f * static_cast<float>(i / 7),
+                                 0.3f * static_cast<float>(i % 5)},
+                                {0.1f + 0.035f * static_cast<float>(i), 0.9f - 0.03f * static_cast<float>(i), 0.5f, 1});
+        o->GetComponent<MeshFilter>()->primitive = primitives[i % 4];
+        o->GetComponent<MeshRenderer>()->color = {0.3f, 0.3f, 0.3f, 1};  // lit, so turns show
+        o->transform()->set_rotation(Quat::Euler(10.0f * static_cast<float>(i), 25.0f * static_cast<float>(i), 0));
+    }
+    GameObject* sun = CreateGameObject("Sun");
+    sun->AddComponent<Light>()->type = Light::Type::Directional;
+    sun->transform()->set_rotation(Quat::Euler(50, 30, 0));
+    sdl::WorldRenderer& renderer = backend_->worldRenderer();
+    if (!renderer.baseInstanceSupported()) GTEST_SKIP() << "the driver has no base instances";
+    ASSERT_TRUE(renderer.usesBaseInstance());
+    const auto withBase = Frame();
+    EXPECT_EQ(renderer.stats().meshes, 24);
+    EXPECT_GE(renderer.stats().drawCalls, 4);
+    EXPECT_LT(renderer.stats().drawCalls, 24);
+    renderer.UseBaseInstance(false);
+    EXPECT_FALSE(renderer.usesBaseInstance());
+    const auto repointed = Frame();
+    renderer.UseBaseInstance(true);
+    const auto again = Frame();
+    int differ = 0, lit = 0;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 540; ++x) {
+            if (withBase.Rgb(x, y) != repointed.Rgb(x, y) || withBase.Rgb(x, y) != again.Rgb(x, y)) ++differ;
+            if (withBase.Rgb(x, y) != 0) ++lit;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 24 * 1500);  // the things are there to compare
 }
 
 }  // namespace
