@@ -217,6 +217,17 @@ std::array<float, 9> NormalMatrix(const Matrix4x4& m) {
             (d * h - e * g) * inv,  -(a * h - b * g) * inv, (a * e - b * d) * inv};
 }
 
+// The object's matrix with a unit mesh's size folded in: each axis column times its scale
+// (for a box exactly the sized box's corners, since its halves scale by a power of two).
+Matrix4x4 ScaledModel(const Matrix4x4& world, Vec3 scale) {
+    if (scale.x == 1 && scale.y == 1 && scale.z == 1) return world;
+    Matrix4x4 m = world;
+    const float s[3] = {scale.x, scale.y, scale.z};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 4; ++r) m.at(r, c) *= s[c];
+    return m;
+}
+
 // The six planes of the view (left, right, bottom, top, near, far) from the view-projection
 // matrix, each as (normal, offset) with the inside positive.
 std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
@@ -675,11 +686,13 @@ void WorldRenderer::RenderCamera(Camera& camera) {
         if (!Visible(r->gameObject(), camera)) continue;
         auto* filter = r->filter();
         if (!filter) continue;
-        const std::shared_ptr<Mesh>& mesh = filter->mesh();
+        // Boxes, quads, prisms and cylinders of every size share their unit shape's calls.
+        Vec3 meshScale;
+        const std::shared_ptr<Mesh>& mesh = filter->drawnMesh(meshScale);
         if (!mesh || mesh->triangles.empty()) continue;
         const size_t nodeIndex = NodeOf(r->transform());
         const FrameNode& node = frameNodes_[nodeIndex];
-        Bounds bounds = WorldBounds(node.world, mesh->bounds);
+        Bounds bounds = WorldBounds(ScaledModel(node.world, meshScale), mesh->bounds);
         if (node.shadowCaster) {
             auto [it, fresh] = shadowCasters.index.try_emplace(node.shadowCaster, shadowCasters.bounds.size());
             if (fresh)
@@ -697,7 +710,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
             if ((nearest - p).SqrLength() < points[i].range * points[i].range) mask |= 1u << i;
         }
         GpuMesh* gpu = &Upload(mesh);
-        Draw d{r, nodeIndex, gpu, Distance(bounds.center, eyePosition), mask, 0};
+        Draw d{r, nodeIndex, gpu, meshScale, Distance(bounds.center, eyePosition), mask, 0};
         (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     // Opaque objects go by mesh, the mesh with the nearest object first and each mesh's objects
@@ -794,7 +807,7 @@ void WorldRenderer::FillInstances(const std::vector<Draw>& opaque, const std::ve
     for (const auto* list : {&opaque, &transparent})
         for (const Draw& d : *list) {
             MeshRenderer* r = d.renderer;
-            const Matrix4x4& model = frameNodes_[d.node].world;
+            const Matrix4x4 model = ScaledModel(frameNodes_[d.node].world, d.meshScale);
             auto normal = NormalMatrix(model);
             Instance& in = instanceScratch_.emplace_back();
             std::copy(model.m.begin(), model.m.end(), in.model);
@@ -868,8 +881,10 @@ void WorldRenderer::DrawOutlines(const std::vector<Draw>& opaque, const std::vec
             const Outline* outline = node.outline;
             if (!outline) continue;
             const GpuMesh& g = *d.gpu;
-            const Matrix4x4& model = node.world;
-            auto normal = NormalMatrix(model);
+            const Matrix4x4 model = ScaledModel(node.world, d.meshScale);
+            // The rim follows the object's turn alone: a unit shape's smoothed normals are the
+            // sized shape's (each is the mean of the face normals meeting at a corner).
+            auto normal = NormalMatrix(node.world);
             Color c = outline->color;
             glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
             glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, normal.data());

@@ -102,6 +102,7 @@ private:
         MeshRenderer* renderer;
         size_t node;  // its world matrix and outline, in frameNodes_
         GpuMesh* gpu;
+        Vec3 meshScale;  // a unit shape drawn at its filter's size (1 for any other mesh)
         float distance;
         std::uint32_t pointMask;  // the point lights that reach it
         size_t rank;              // of its mesh in the draw order

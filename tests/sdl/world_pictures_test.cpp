@@ -237,4 +237,50 @@ TEST_F(WorldPicturesTest, CallsStartingAtTheirObjectsDrawTheSamePictureEitherWay
     EXPECT_GT(lit, 24 * 1500);  // the things are there to compare
 }
 
+// Boxes of every size are one unit box stretched by each object's size: one call draws them
+// all, each as large as its size says, and an outline still rims the stretched box.
+TEST_F(WorldPicturesTest, BoxesOfEverySizeDrawInOneCallEachAtItsOwnSize) {
+    // 63 pixels a unit at the boxes' front (z -0.5 for a unit depth): centre column 270, row 540.
+    MakeCamera("Camera", {0, 0, 0, 1}, 24);
+    struct Piece {
+        Vec3 position, size;
+        uint32_t colour;
+    };
+    const Piece pieces[] = {{{-3, 0, 0}, {1, 1, 1}, 0xFF0000},
+                            {{0, 0, 0}, {3, 1, 1}, 0x00FF00},
+                            {{3, 0, 0}, {1, 4, 1}, 0x0000FF}};
+    GameObject* wide = nullptr;
+    for (const Piece& p : pieces) {
+        uint32_t c = p.colour;
+        GameObject* o = MakeBox("Piece", p.position,
+                                {float(c >> 16 & 0xFF) / 255, float(c >> 8 & 0xFF) / 255, float(c & 0xFF) / 255, 1});
+        o->GetComponent<MeshFilter>()->size = p.size;
+        if (p.size.x == 3) wide = o;
+    }
+    auto* outline = wide->AddComponent<Outline>();
+    outline->color = {1, 0, 1, 1};
+    outline->width = 0.1f;
+    auto frame = Frame();
+    EXPECT_EQ(backend_->worldRenderer().stats().meshes, 3);
+    EXPECT_EQ(backend_->worldRenderer().stats().drawCalls, 1);
+    // The wide box runs 1.5 units each way (about 95 pixels), the tall one 2 units up and down.
+    EXPECT_TRUE(Near(frame.Rgb(270 - 85, 540), 0x00FF00)) << std::hex << frame.Rgb(270 - 85, 540);
+    EXPECT_TRUE(Near(frame.Rgb(270 + 85, 540), 0x00FF00)) << std::hex << frame.Rgb(270 + 85, 540);
+    EXPECT_TRUE(Near(frame.Rgb(270 + 189, 540 - 118), 0x0000FF)) << std::hex << frame.Rgb(459, 422);
+    EXPECT_TRUE(Near(frame.Rgb(270 + 189, 540 + 118), 0x0000FF)) << std::hex << frame.Rgb(459, 658);
+    EXPECT_TRUE(Near(frame.Rgb(270 - 189, 540), 0xFF0000)) << std::hex << frame.Rgb(81, 540);
+    EXPECT_TRUE(Near(frame.Rgb(270 - 189, 540 - 40), 0x000000)) << std::hex << frame.Rgb(81, 500);  // a unit box
+    // The rim: just above the wide box's top edge (half a unit up, row 508) along its width, not
+    // above the unit box.
+    int rim = 0;
+    for (int x = 270 - 80; x <= 270 + 80; ++x)
+        for (int y = 540 - 30; y >= 540 - 42; --y)
+            if (Near(frame.Rgb(x, y), 0xFF00FF, 40)) {
+                ++rim;
+                break;
+            }
+    EXPECT_GT(rim, 150);
+    EXPECT_FALSE(Near(frame.Rgb(270 - 189, 540 - 36), 0xFF00FF, 40));
+}
+
 }  // namespace
