@@ -1,6 +1,7 @@
 // The sound library at start: every recipe loaded from the build's sound cache (16-bit files,
 // music streamed), against synthesizing every recipe as the game once did while it started.
-// Counters give the bytes of samples held in memory afterwards.
+// Counters give the bytes of samples held in memory afterwards (from the cache none: an effect's
+// samples are read when it is first played).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -1,7 +1,9 @@
-// Clip samples: conversion to 16 bits, and streamed clips read from their file on demand.
+// Clip samples: conversion to 16 bits, and streamed and deferred clips read from their file on
+// demand.
 #include "platform/audio/audio_clip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <mutex>
@@ -14,7 +16,9 @@ namespace engine {
 struct AudioClip::Stream {
     std::string path;
     size_t dataOffset = 0;
+    bool playsFromFile = true;  // false: a deferred clip, played from memory once read
     std::once_flag loaded;
+    std::atomic<bool> read{false};
     std::vector<int16_t> pcm;
 };
 
@@ -42,14 +46,15 @@ AudioClip AudioClip::FromInt16(std::string name, int channels, std::vector<int16
     clip.sampleRate_ = sampleRate;
     clip.Check();
     if (samples.size() % static_cast<size_t>(channels) != 0)
-        throw std::invalid_argument("clip '" + clip.name_ + "': sample count is not a whole number of frames");
+        throw std::invalid_argument("clip '" + clip.name_ +
+                                    "': sample count is not a whole number of frames");
     clip.pcm_ = std::move(samples);
     clip.frames_ = clip.pcm_.size() / static_cast<size_t>(channels);
     return clip;
 }
 
-AudioClip AudioClip::Streamed(std::string name, int channels, size_t frames, int sampleRate, std::string path,
-                              size_t dataOffset) {
+AudioClip AudioClip::FromFile(std::string name, int channels, size_t frames, int sampleRate, std::string path,
+                              size_t dataOffset, bool playsFromFile) {
     AudioClip clip;
     clip.name_ = std::move(name);
     clip.channels_ = channels;
@@ -59,12 +64,27 @@ AudioClip AudioClip::Streamed(std::string name, int channels, size_t frames, int
     clip.stream_ = std::make_shared<Stream>();
     clip.stream_->path = std::move(path);
     clip.stream_->dataOffset = dataOffset;
+    clip.stream_->playsFromFile = playsFromFile;
     return clip;
+}
+
+AudioClip AudioClip::Streamed(std::string name, int channels, size_t frames, int sampleRate, std::string path,
+                              size_t dataOffset) {
+    return FromFile(std::move(name), channels, frames, sampleRate, std::move(path), dataOffset, true);
+}
+
+AudioClip AudioClip::Deferred(std::string name, int channels, size_t frames, int sampleRate, std::string path,
+                              size_t dataOffset) {
+    return FromFile(std::move(name), channels, frames, sampleRate, std::move(path), dataOffset, false);
+}
+
+bool AudioClip::streamed() const {
+    return stream_ && stream_->playsFromFile;
 }
 
 const std::string& AudioClip::streamPath() const {
     static const std::string none;
-    return stream_ ? stream_->path : none;
+    return streamed() ? stream_->path : none;
 }
 
 const std::vector<int16_t>& AudioClip::pcm() const {
@@ -77,6 +97,7 @@ const std::vector<int16_t>& AudioClip::pcm() const {
         in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
         if (!in) throw AudioError("sound '" + name_ + "': cannot read its samples from " + s.path);
         s.pcm = std::move(samples);
+        s.read = true;
     });
     return s.pcm;
 }
@@ -103,7 +124,7 @@ float AudioClip::Rms() const {
 }
 
 size_t AudioClip::memoryBytes() const {
-    return (pcm_.size() + (stream_ ? stream_->pcm.size() : 0)) * sizeof(int16_t);
+    return (pcm_.size() + (stream_ && stream_->read ? stream_->pcm.size() : 0)) * sizeof(int16_t);
 }
 
 }  // namespace engine

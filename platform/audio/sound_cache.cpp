@@ -123,11 +123,13 @@ std::optional<SoundCache::Header> SoundCache::ReadHeader(const std::string& path
     return std::nullopt;
 }
 
-AudioClip SoundCache::Load(const std::string& name, const std::string& path, const Header& header, bool stream) {
-    AudioClip clip = AudioClip::Streamed(name, header.channels, header.frames, header.sampleRate, path,
-                                         header.dataOffset);
-    if (stream) return clip;
-    return AudioClip::FromInt16(name, header.channels, clip.pcm(), header.sampleRate);
+AudioClip SoundCache::Load(const std::string& name, const std::string& path, const Header& header,
+                           bool stream) {
+    if (stream)
+        return AudioClip::Streamed(name, header.channels, header.frames, header.sampleRate, path,
+                                   header.dataOffset);
+    return AudioClip::Deferred(name, header.channels, header.frames, header.sampleRate, path,
+                               header.dataOffset);
 }
 
 }  // namespace engine

@@ -31,7 +31,8 @@ public:
     // The header of a cache file; none when the file is missing, not one of ours, or damaged
     // (shorter than its header says).
     static std::optional<Header> ReadHeader(const std::string& path);
-    // The clip from a cache file: in memory, or streamed from the file when `stream`.
+    // The clip from a cache file: streamed from the file when `stream`, else played from memory
+    // once its samples are read at its first use.
     static AudioClip Load(const std::string& name, const std::string& path, const Header& header, bool stream);
 };
 

@@ -33,30 +33,38 @@ bool Inside(const Rect& r, float x, float y) {
     return x >= r.x && x <= r.xMax() && y >= r.y && y <= r.yMax();
 }
 
+// Reads rows [top, top + rows) of a rectangle (drawable pixels, top-left origin) of the back
+// buffer into `out`, rows from the top, opaque.
+void ReadBackRows(const PixelRect& area, int drawableHeight, int top, int rows, uint8_t* out) {
+    const size_t row = static_cast<size_t>(area.width) * 4;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(area.x, drawableHeight - (area.y + top + rows), area.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    // GL gives the bottom row first: the rows swap in place (no second copy of them).
+    std::vector<uint8_t> swap(row);
+    for (int a = 0, b = rows - 1; a < b; ++a, --b) {
+        uint8_t* upper = out + static_cast<size_t>(a) * row;
+        uint8_t* lower = out + static_cast<size_t>(b) * row;
+        std::memcpy(swap.data(), upper, row);
+        std::memcpy(upper, lower, row);
+        std::memcpy(lower, swap.data(), row);
+    }
+    for (size_t i = 3; i < row * static_cast<size_t>(rows); i += 4) out[i] = 255;
+}
+
 // Reads a rectangle (drawable pixels, top-left origin) of the back buffer, rows from the top.
 RgbaImage ReadBackBuffer(const PixelRect& area, int drawableHeight) {
     RgbaImage image;
     image.width = area.width;
     image.height = area.height;
-    size_t row = static_cast<size_t>(image.width) * 4;
-    image.pixels.resize(row * static_cast<size_t>(image.height));
+    image.pixels.resize(static_cast<size_t>(image.width) * 4 * static_cast<size_t>(image.height));
     glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(area.x, drawableHeight - area.bottom(), image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
-    // GL gives the bottom row first: the rows swap in place (no second copy of the frame).
-    std::vector<uint8_t> swap(row);
-    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom) {
-        uint8_t* a = &image.pixels[static_cast<size_t>(top) * row];
-        uint8_t* b = &image.pixels[static_cast<size_t>(bottom) * row];
-        std::memcpy(swap.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, swap.data(), row);
-    }
-    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    ReadBackRows(area, drawableHeight, 0, area.height, image.pixels.data());
     return image;
 }
+
+// Rows a screenshot reads back and writes at a time.
+constexpr int kScreenshotBandRows = 64;
 
 }  // namespace
 
@@ -309,8 +317,19 @@ RgbaImage Backend::ReadWindowFrame() const {
     return ReadBackBuffer({0, 0, window_->drawableWidth(), window_->drawableHeight()}, window_->drawableHeight());
 }
 
+// A band of rows at a time goes from the back buffer to the file: neither the game nor the
+// driver holds a copy of the whole frame.
 void Backend::SaveScreenshot(const std::string& path) const {
-    WritePng(path, ReadFrame());
+    const PixelRect& area = window_->viewport();
+    PngRowWriter png(path, area.width, area.height);
+    std::vector<uint8_t> band(static_cast<size_t>(area.width) * 4 * kScreenshotBandRows);
+    glFinish();
+    for (int top = 0; top < area.height; top += kScreenshotBandRows) {
+        const int rows = std::min(kScreenshotBandRows, area.height - top);
+        ReadBackRows(area, window_->drawableHeight(), top, rows, band.data());
+        for (int r = 0; r < rows; ++r) png.WriteRow(band.data() + static_cast<size_t>(r) * area.width * 4);
+    }
+    png.Finish();
 }
 
 }  // namespace engine::sdl

@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,15 @@ namespace {
 // Latin with Latin-1 and Extended-A, Cyrillic, punctuation, currency and letter-like signs.
 const ImWchar kTextRanges[] = {0x0020, 0x017F, 0x0400, 0x045F, 0x0490, 0x0491, 0x2010, 0x2027, 0x2030, 0x203A,
                                0x20A0, 0x20BF, 0x2116, 0x2122, 0x2190, 0x2193, 0x2713, 0x2717, 0};
+// The largest size is for titles and big numbers, written in English and Russian: Basic Latin,
+// Latin-1's signs, Cyrillic, punctuation and the signs in use. Any other letter at that size
+// (an accented name) is drawn from the size below, scaled up; it saves a third of the atlas.
+const ImWchar kLargeTextRanges[] = {0x0020, 0x007E, 0x00A0, 0x00BF, 0x00D7, 0x00D7, 0x00F7, 0x00F7,
+                                    0x0400, 0x045F, 0x0490, 0x0491, 0x2010, 0x2027, 0x2030, 0x203A,
+                                    0x20AC, 0x20AC, 0x20BD, 0x20BD, 0x2116, 0x2116, 0x2122, 0x2122,
+                                    0x2190, 0x2193, 0x2713, 0x2717, 0};
+// Sizes up to this one hold every character of kTextRanges; larger ones kLargeTextRanges.
+constexpr float kFullRangesUpTo = 40;
 // The largest size each face is baked at: oblique only to 40 px.
 constexpr float kLargestSize[3] = {80, 80, 40};
 constexpr unsigned kFontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
@@ -30,7 +40,7 @@ constexpr int kGlyphPadding = 2;
 constexpr float kIconScale = 0.9f;
 constexpr float kIconDrop = 0.05f;
 // Raised whenever the bake changes in a way the settings below do not show.
-constexpr int kBakeRevision = 1;
+constexpr int kBakeRevision = 3;
 
 // The icon list as glyph ranges of one code point each.
 std::vector<ImWchar> IconRanges() {
@@ -43,11 +53,13 @@ std::vector<ImWchar> IconRanges() {
 // Everything the bake depends on besides the font files, as text for the cache's key.
 std::string BakeSettings() {
     std::ostringstream text;
-    text << "revision " << kBakeRevision << "; flags " << kFontBuilderFlags << "; padding " << kGlyphPadding
+    text << "revision " << kBakeRevision << "; icon slots " << FontSet::kIconSlots << "; flags " << kFontBuilderFlags << "; padding " << kGlyphPadding
          << "; icons " << kIconScale << " " << kIconDrop << ";";
     for (float size : FontSet::kBakedSizes) text << " size " << size;
     for (float size : kLargestSize) text << " largest " << size;
     for (const ImWchar* r = kTextRanges; *r; ++r) text << " " << *r;
+    text << "; full up to " << kFullRangesUpTo << ", then";
+    for (const ImWchar* r = kLargeTextRanges; *r; ++r) text << " " << *r;
     text << ";";
     for (unsigned icon : FontSet::kIcons) text << " " << icon;
     return text.str();
@@ -138,8 +150,9 @@ void FontSet::Bake(ImFontAtlas& atlas, const std::string (&files)[3], const std:
             config.OversampleH = 1;
             config.OversampleV = 1;
             config.FontDataOwnedByAtlas = false;
+            const ImWchar* ranges = kBakedSizes[s] <= kFullRangesUpTo ? kTextRanges : kLargeTextRanges;
             ImFont* font = atlas.AddFontFromMemoryTTF(faceData[face].data(), static_cast<int>(faceData[face].size()),
-                                                      kBakedSizes[s], &config, kTextRanges);
+                                                      kBakedSizes[s], &config, ranges);
             if (!font) throw std::runtime_error("cannot load font " + files[face]);
             if (face == 0) {
                 ImFontConfig merge;
@@ -156,8 +169,21 @@ void FontSet::Bake(ImFontAtlas& atlas, const std::string (&files)[3], const std:
         }
     }
     if (!atlas.Build()) throw std::runtime_error("cannot bake the interface fonts");
+    // The icons move to their slots, and each face indexes its glyphs again.
+    for (ImFont* font : atlas.Fonts) {
+        for (ImFontGlyph& glyph : font->Glyphs) glyph.Codepoint = BakedCode(glyph.Codepoint);
+        font->BuildLookupTable();
+    }
     // The baked glyphs are all the painter needs: the font files and their settings go.
     atlas.ClearInputData();
+}
+
+unsigned FontSet::BakedCode(unsigned codepoint) {
+    static_assert(kIconSlots > 0x2193 && kIconSlots + kIcons.size() < 0x2713, "the slots lie between baked letters");
+    if (codepoint >= kIconSlots && codepoint < kIconSlots + kIcons.size()) return 0;
+    auto icon = std::lower_bound(kIcons.begin(), kIcons.end(), codepoint);
+    if (icon != kIcons.end() && *icon == codepoint) return kIconSlots + static_cast<unsigned>(icon - kIcons.begin());
+    return codepoint;
 }
 
 ImFont* FontSet::Pick(Face face, float pixelSize) const {
@@ -172,10 +198,19 @@ ImFont* FontSet::Pick(Face face, float pixelSize) const {
 }
 
 ImFont* FontSet::ForGlyph(ImFont* preferred, unsigned codepoint) const {
-    if (preferred->FindGlyphNoFallback(static_cast<ImWchar>(codepoint))) return preferred;
-    for (size_t face = 1; face < 3; ++face)
-        for (size_t s = 0; s < kBakedSizes.size(); ++s)
-            if (fonts_[face][s] == preferred) return fonts_[0][s];
+    const unsigned code = BakedCode(codepoint);
+    const auto has = [code](ImFont* font) { return code && font && font->FindGlyphNoFallback(static_cast<ImWchar>(code)); };
+    if (has(preferred)) return preferred;
+    for (size_t face = 0; face < 3; ++face)
+        for (size_t s = 0; s < kBakedSizes.size(); ++s) {
+            if (fonts_[face][s] != preferred) continue;
+            // The regular face of the size, then the same at each smaller size.
+            for (size_t t = s + 1; t-- > 0;) {
+                if (t < s && has(fonts_[face][t])) return fonts_[face][t];
+                if (has(fonts_[0][t])) return fonts_[0][t];
+            }
+            return preferred;
+        }
     return preferred;
 }
 

@@ -1,7 +1,9 @@
 // The fonts the interface is painted with, baked by FreeType into a Dear ImGui atlas: DejaVu
 // Sans regular and bold at 20, 40 and 80 px and oblique at 20 and 40 px (larger oblique text
-// scales the 40), Latin and Cyrillic, with the Fork Awesome icons the game draws merged into
-// the regular faces (icons sit at U+F000 and up). The atlas keeps one alpha channel; building
+// scales the 40), Latin and Cyrillic (at 80 px the letters of English and Russian; others scale
+// the 40), with the Fork Awesome icons the game draws merged into the regular faces (texts
+// name icons by their code points, U+F000 and up; the atlas keeps them elsewhere, see
+// BakedCode). The atlas keeps one alpha channel; building
 // it needs no GL, so it can be made on a worker thread while the window opens. With a cache
 // file the bake is kept between runs and FreeType runs only when the cache is missing, stale
 // or damaged (it is then baked again and rewritten).
@@ -30,6 +32,14 @@ public:
         0xF10A, 0xF12A, 0xF132, 0xF148, 0xF155, 0xF15C, 0xF164, 0xF165, 0xF1B9, 0xF1BA, 0xF1C0, 0xF21B,
         0xF21C, 0xF25A, 0xF2C2, 0xF2C3};
 
+    // Icons are baked at U+2400 and up (the Control Pictures, which no text draws), in the order
+    // of kIcons, instead of at their own code points: every face's glyph index then stays as
+    // small as its letters need (an index reaching U+F2C3 costs 370 KB a face).
+    static constexpr unsigned kIconSlots = 0x2400;
+    // The code the atlas holds a text's `codepoint` at: an icon's slot, 0 for a code point among
+    // the slots (no letter is baked there), else the code point itself.
+    static unsigned BakedCode(unsigned codepoint);
+
     // Fills `atlas` with the faces (no GL needed): from `cachePath` when that holds this bake,
     // else baked (and written there; "" bakes every time and keeps nothing). Throws
     // std::runtime_error naming a font file it cannot find.
@@ -39,8 +49,9 @@ public:
 
     // The baked font to draw `pixelSize` with: the smallest size not much below it.
     ImFont* Pick(Face face, float pixelSize) const;
-    // The font that draws `codepoint` for `preferred`: itself, or the regular face of its size
-    // (icons and characters a face lacks).
+    // The font that draws the text's `codepoint` for `preferred`: itself, or the regular face of its size
+    // (icons and characters a face lacks), or else the nearest smaller size that has it (the
+    // largest size holds fewer characters); `preferred` when none has it.
     ImFont* ForGlyph(ImFont* preferred, unsigned codepoint) const;
     // Font metrics as parts of the font size.
     float ascent() const { return ascent_; }

@@ -40,7 +40,13 @@ void main() {
 
 }  // namespace
 
-Letterbox::Letterbox() : shade_(std::make_unique<GlProgram>(kLetterboxVertex, kLetterboxFragment)) {
+Letterbox::Letterbox() = default;
+
+// The shader and the texture are made the first time there are bars: a window of the game's own
+// shape (the usual one) never pays for them.
+void Letterbox::Prepare() {
+    if (shade_) return;
+    shade_ = std::make_unique<GlProgram>(kLetterboxVertex, kLetterboxFragment);
     glGenVertexArrays(1, &vao_);
     glGenTextures(1, &frame_);
     glBindTexture(GL_TEXTURE_2D, frame_);
@@ -52,8 +58,8 @@ Letterbox::Letterbox() : shade_(std::make_unique<GlProgram>(kLetterboxVertex, kL
 }
 
 Letterbox::~Letterbox() {
-    glDeleteTextures(1, &frame_);
-    glDeleteVertexArrays(1, &vao_);
+    if (frame_) glDeleteTextures(1, &frame_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 void Letterbox::CopyViewport(const PixelRect& v) {
@@ -71,6 +77,7 @@ void Letterbox::CopyViewport(const PixelRect& v) {
 
 void Letterbox::Paint(const PixelRect& viewport, int drawableWidth, int drawableHeight) {
     if (viewport.empty() || (viewport.width >= drawableWidth && viewport.height >= drawableHeight)) return;
+    Prepare();
     const PixelRect v = FromBottom(viewport, drawableHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);

@@ -30,9 +30,10 @@ public:
     static constexpr float kEdgeShade = 0.5f;
 
 private:
+    void Prepare();
     void CopyViewport(const PixelRect& fromBottom);
 
-    std::unique_ptr<GlProgram> shade_;
+    std::unique_ptr<GlProgram> shade_;  // null until the first bars
     GLuint vao_ = 0;
     GLuint frame_ = 0;  // the viewport's picture with its mipmaps, for the blur
     int frameW_ = 0, frameH_ = 0;

@@ -109,7 +109,8 @@ TextLayout LayOutText(const TextLayoutRequest& request, const FontSet& fonts) {
             if (sprite && sprite->glyph) {
                 iconFont = fonts.ForGlyph(
                     fonts.Pick(FontSet::Face::Regular, run.size * request.pixelsPerUnit), *sprite->glyph);
-                if (!iconFont->FindGlyphNoFallback(static_cast<ImWchar>(*sprite->glyph))) iconFont = nullptr;
+                if (!iconFont->FindGlyphNoFallback(static_cast<ImWchar>(FontSet::BakedCode(*sprite->glyph))))
+                    iconFont = nullptr;
             }
             if (iconFont) {
                 // An icon sprite is a letter of the interface font in the sprite's own colour. A
@@ -117,12 +118,13 @@ TextLayout LayOutText(const TextLayoutRequest& request, const FontSet& fonts) {
                 // would not show: there the icon takes the ink, like the letters beside it.
                 item.glyph.font = iconFont;
                 item.glyph.codepoint = *sprite->glyph;
+                item.glyph.glyph = FontSet::BakedCode(*sprite->glyph);
                 const float inkLightness =
                     0.2126f * run.color.r + 0.7152f * run.color.g + 0.0722f * run.color.b;
                 if (sprite->color && inkLightness >= 0.5f)
                     item.glyph.color = {sprite->color->r, sprite->color->g, sprite->color->b,
                                         sprite->color->a * run.color.a};
-                item.advance = iconFont->GetCharAdvance(static_cast<ImWchar>(*sprite->glyph)) * run.size /
+                item.advance = iconFont->GetCharAdvance(static_cast<ImWchar>(item.glyph.glyph)) * run.size /
                                iconFont->FontSize;
             } else {
                 item.glyph.spriteName = run.spriteName;
@@ -142,13 +144,15 @@ TextLayout LayOutText(const TextLayoutRequest& request, const FontSet& fonts) {
             if (cp == '\t') cp = ' ';
             if (cp > 0xFFFF) cp = '?';
             ImFont* font = fonts.ForGlyph(base, cp);
-            if (!font->FindGlyphNoFallback(static_cast<ImWchar>(cp))) cp = '?';
+            unsigned code = FontSet::BakedCode(cp);
+            if (!code || !font->FindGlyphNoFallback(static_cast<ImWchar>(code))) cp = code = '?';
             Item item;
             item.glyph.font = font;
             item.glyph.codepoint = cp;
+            item.glyph.glyph = code;
             item.glyph.size = run.size;
             item.glyph.color = run.color;
-            item.advance = font->GetCharAdvance(static_cast<ImWchar>(cp)) * run.size / font->FontSize;
+            item.advance = font->GetCharAdvance(static_cast<ImWchar>(code)) * run.size / font->FontSize;
             item.voffset = run.voffset;
             item.space = cp == ' ' || cp == 0x3000;
             add(std::move(item));

@@ -18,7 +18,8 @@ class FontSet;
 
 struct PlacedGlyph {
     ImFont* font = nullptr;  // null for a placeholder sprite (an icon sprite is a glyph)
-    unsigned codepoint = 0;
+    unsigned codepoint = 0;  // the text's
+    unsigned glyph = 0;      // the code `font` draws it with (FontSet::BakedCode)
     Vec2 topLeft;  // of the glyph's line box at its size (for a sprite: of the sprite's square)
     float size = 0;
     Color color;

@@ -176,7 +176,7 @@ void UiPainter::PaintNode(ImDrawList& list, const UiNode& node, Vec2 screen) {
             Vec2 local{r.x + g.topLeft.x, top - g.topLeft.y};
             if (g.font) {
                 g.font->RenderChar(&list, g.size * pixelsY, a.Map(local), ToU32(g.color, node.alpha),
-                                   static_cast<ImWchar>(g.codepoint));
+                                   static_cast<ImWchar>(g.glyph));
             } else {
                 const Sprite* sprite =
                     !g.spriteName.empty() ? SpriteSheet::Find(g.spriteName) : SpriteSheet::At(g.spriteIndex);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/audio/audio_source.h"
@@ -124,7 +125,8 @@ TEST_F(AudioMixerTest, StreamedClipsPlayOnTheMusicStream) {
     engine::SoundCache::Write(path, source, 1);
     auto header = engine::SoundCache::ReadHeader(path);
     ASSERT_TRUE(header);
-    auto track = std::make_shared<const engine::AudioClip>(engine::SoundCache::Load("track", path, *header, true));
+    auto track =
+        std::make_shared<const engine::AudioClip>(engine::SoundCache::Load("track", path, *header, true));
     AudioSource* music = MakeSource("Music", track);
     music->bus = engine::AudioBus::Music;
     music->Play();
@@ -134,6 +136,34 @@ TEST_F(AudioMixerTest, StreamedClipsPlayOnTheMusicStream) {
     EXPECT_EQ(track->memoryBytes(), 0u);
     music->Stop();
     EXPECT_EQ(mixer->StreamedVoice(), 0);
+}
+
+TEST_F(AudioMixerTest, AnEffectReadsItsSamplesWhenFirstPlayedAndAVanishedFileIsOnlyWarnedOf) {
+    MixerAudioDevice* mixer = OpenOnDummyDriver();
+    if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    struct Case {
+        const char* name;
+        bool fileKept;
+    } cases[] = {{"siren", true}, {"gone", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = (dir_ / (std::string(c.name) + ".wav")).string();
+        engine::SoundCache::Write(path, engine::AudioClip(c.name, 2, std::vector<float>(2 * 4410, 0.25f)), 1);
+        auto header = engine::SoundCache::ReadHeader(path);
+        ASSERT_TRUE(header);
+        auto clip =
+            std::make_shared<const engine::AudioClip>(engine::SoundCache::Load(c.name, path, *header, false));
+        EXPECT_FALSE(clip->streamed());
+        EXPECT_EQ(clip->memoryBytes(), 0u);  // nothing read before it is played
+        if (!c.fileKept) std::filesystem::remove(path);
+        engine::Log::ClearRecent();
+        AudioSource* s = MakeSource(c.name, clip);
+        s->Play();
+        EXPECT_EQ(mixer->ChannelsPlaying(), c.fileKept ? 1 : 0);
+        EXPECT_EQ(clip->memoryBytes(), c.fileKept ? size_t(2 * 4410 * 2) : 0u);
+        EXPECT_EQ(coretest::LogContains("cannot read its samples"), !c.fileKept);
+        s->Stop();
+    }
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ TEST_F(SoundCacheTest, TheLibraryLoadsACacheOnlyWhileItsRecipeIsUnchanged) {
     SoundCache::Write(SoundCache::PathFor("beep"), Constant("beep", 1, 0.5, 1234), SoundCache::RecipeHash(Text("beep")));
     auto cached = AudioLibrary::Clip("beep");
     EXPECT_NEAR(cached->length(), 0.5, 1e-6);
+    EXPECT_EQ(cached->memoryBytes(), 0u);  // an effect's samples are read when it is first played
     EXPECT_EQ(cached->pcm().front(), 1234);
+    EXPECT_EQ(cached->memoryBytes(), size_t(0.5 * 44100 * 2));
     EXPECT_FALSE(cached->streamed());
 
     // The recipe changed since: synthesized again.

@@ -3,7 +3,11 @@
 #include "platform/sdl/backend.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/screen.h"
@@ -99,6 +103,66 @@ TEST_F(BackendTest, AResizedWindowResizesTheScreenAndTheFrame) {
     auto frame = backend_->ReadFrame();
     EXPECT_EQ(frame.width, 720);
     EXPECT_EQ(frame.height, 1440);
+}
+
+TEST_F(BackendTest, AScreenshotWrittenBandByBandIsTheFrameRowForRow) {
+    backend_->Render(1.0f / 60);
+    // Marks the frame's rows: amber across the top ten rows, teal across rows 100 to 169 (over
+    // the seam between two bands of the writer) and red on the bottom row (the short last band).
+    glEnable(GL_SCISSOR_TEST);
+    struct Strip {
+        int top, rows;
+        float r, g, b;
+    } strips[] = {{0, 10, 0.95f, 0.65f, 0.25f}, {100, 70, 0.16f, 0.5f, 0.48f}, {1079, 1, 0.85f, 0.33f, 0.31f}};
+    for (const Strip& s : strips) {
+        glScissor(0, 1080 - s.top - s.rows, 540, s.rows);
+        glClearColor(s.r, s.g, s.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    auto frame = backend_->ReadFrame();
+    const auto path = std::filesystem::temp_directory_path() / ("rw-bands-" + std::to_string(getpid()) + ".png");
+    backend_->SaveScreenshot(path.string());
+    auto shot = engine::sdl::ReadPng(path.string());
+    std::filesystem::remove(path);
+    ASSERT_EQ(shot.width, frame.width);
+    ASSERT_EQ(shot.height, frame.height);
+    EXPECT_TRUE(shot.pixels == frame.pixels);
+    EXPECT_EQ(shot.Rgb(5, 0), frame.Rgb(5, 0));
+    EXPECT_NE(shot.Rgb(5, 0), 0x1E2A44u);
+    EXPECT_NE(shot.Rgb(5, 1079), 0x1E2A44u);
+    EXPECT_EQ(shot.Rgb(5, 99), 0x1E2A44u);
+    EXPECT_NE(shot.Rgb(5, 100), 0x1E2A44u);
+}
+
+TEST(PngRowWriter, WritesRowByRowAndLeavesNoHalfFileBehind) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rw-pngrows-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const uint8_t rows[2][3 * 4] = {{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255},
+                                    {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}};
+    {
+        engine::sdl::PngRowWriter png((dir / "whole.png").string(), 3, 2);
+        png.WriteRow(rows[0]);
+        png.WriteRow(rows[1]);
+        EXPECT_THROW(png.WriteRow(rows[1]), std::logic_error);  // more rows than the height
+        png.Finish();
+    }
+    auto image = engine::sdl::ReadPng((dir / "whole.png").string());
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.Rgb(0, 0), 0xFF0000u);
+    EXPECT_EQ(image.Rgb(2, 1), 0x46505Au);
+    {
+        engine::sdl::PngRowWriter png((dir / "cut.png").string(), 3, 2);
+        png.WriteRow(rows[0]);
+        EXPECT_THROW(png.Finish(), std::logic_error);  // fewer rows than the height
+    }
+    EXPECT_FALSE(fs::exists(dir / "cut.png"));
+    EXPECT_THROW(engine::sdl::PngRowWriter((dir / "no" / "such.png").string(), 3, 2), std::runtime_error);
+    EXPECT_THROW(engine::sdl::PngRowWriter((dir / "empty.png").string(), 0, 2), std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir / "empty.png"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(FontAtlasCacheTest, AKeptAtlasIsTheBakeGlyphForGlyph) {
             EXPECT_EQ(indexIn(read, fonts.Pick(face, size)),
                       indexIn(*reference_, referenceFonts_->Pick(face, size)));
             ImFont* icon = fonts.ForGlyph(fonts.Pick(face, size), FontSet::kIcons[0]);
-            EXPECT_TRUE(icon->FindGlyphNoFallback(static_cast<ImWchar>(FontSet::kIcons[0])));
+            EXPECT_TRUE(icon->FindGlyphNoFallback(static_cast<ImWchar>(FontSet::BakedCode(FontSet::kIcons[0]))));
         }
 }
 

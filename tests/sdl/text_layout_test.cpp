@@ -108,12 +108,42 @@ TEST_F(TextLayoutTest, CyrillicIconsAndMissingCharacters) {
     ASSERT_EQ(t.glyphs.size(), 8u);
     for (int i = 0; i < 5; ++i) EXPECT_GE(t.glyphs[static_cast<size_t>(i)].codepoint, 0x0400u);
     EXPECT_EQ(t.glyphs[5].codepoint, 0xF0E3u);  // the icon face is merged into the regular text
-    EXPECT_NE(t.glyphs[5].font->FindGlyphNoFallback(0xF0E3), nullptr);
+    EXPECT_NE(t.glyphs[5].font->FindGlyphNoFallback(FontSet::BakedCode(0xF0E3)), nullptr);
     // A bold icon is drawn from the regular face that carries the icons.
     EXPECT_EQ(t.glyphs[6].codepoint, 0xF00Cu);
-    EXPECT_NE(t.glyphs[6].font->FindGlyphNoFallback(0xF00C), nullptr);
+    EXPECT_NE(t.glyphs[6].font->FindGlyphNoFallback(FontSet::BakedCode(0xF00C)), nullptr);
     // Beyond what the atlas holds: a question mark stands in.
     EXPECT_EQ(t.glyphs[7].codepoint, static_cast<unsigned>('?'));
+}
+
+TEST_F(TextLayoutTest, LargeTextTakesLettersTheLargestSizeLacksFromTheSizeBelow) {
+    struct Case {
+        const char* text;
+        float bakedSize;  // of the font the glyph comes from
+        FontSet::Face face;
+    } cases[] = {
+        {"A", 80, FontSet::Face::Regular},        {"\xD0\x96", 80, FontSet::Face::Regular},  // Ж
+        {"\xC2\xAB", 80, FontSet::Face::Regular},  // «
+        {"\xEF\x85\x95", 80, FontSet::Face::Regular},                                      // the coin icon
+        {"\xC5\x81", 40, FontSet::Face::Regular},  // Ł: not baked at 80 px
+        {"\xC3\xA9", 40, FontSet::Face::Regular},  // é
+        {"<b>\xC5\x81</b>", 40, FontSet::Face::Bold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RichTextStyle style;
+        style.size = 80;
+        runs_ = ParseRichText(c.text, style);
+        TextLayoutRequest r;
+        r.runs = &runs_;
+        TextLayout t = LayOutText(r, *fonts_);
+        ASSERT_EQ(t.glyphs.size(), 1u);
+        ASSERT_NE(t.glyphs[0].font, nullptr);
+        EXPECT_NE(t.glyphs[0].codepoint, static_cast<unsigned>('?'));
+        EXPECT_FLOAT_EQ(t.glyphs[0].font->FontSize, c.bakedSize);
+        EXPECT_EQ(t.glyphs[0].font, fonts_->Pick(c.face, c.bakedSize));
+        EXPECT_FLOAT_EQ(t.glyphs[0].size, 80);  // drawn at the text's size all the same
+    }
 }
 
 TEST_F(TextLayoutTest, AnIconSpriteIsALetterOfTheIconFaceOnTheBaselineInItsOwnColour) {
@@ -141,13 +171,13 @@ TEST_F(TextLayoutTest, AnIconSpriteIsALetterOfTheIconFaceOnTheBaselineInItsOwnCo
         ASSERT_EQ(sprite.font != nullptr, c.icon);
         if (!c.icon) continue;
         EXPECT_EQ(sprite.codepoint, 0xF155u);
-        EXPECT_NE(sprite.font->FindGlyphNoFallback(0xF155), nullptr);
+        EXPECT_NE(sprite.font->FindGlyphNoFallback(FontSet::BakedCode(0xF155)), nullptr);
         EXPECT_EQ(sprite.color, gold);
         EXPECT_FLOAT_EQ(sprite.size, digit.size);
         EXPECT_FLOAT_EQ(sprite.topLeft.y, digit.topLeft.y);  // the line box of a letter: one baseline
         EXPECT_GT(sprite.topLeft.x, t.glyphs[2].topLeft.x);
         EXPECT_NEAR(t.size.x,
-                    sprite.topLeft.x + sprite.font->GetCharAdvance(0xF155) * 40 / sprite.font->FontSize,
+                    sprite.topLeft.x + sprite.font->GetCharAdvance(static_cast<ImWchar>(sprite.glyph)) * 40 / sprite.font->FontSize,
                     0.01f);
     }
     // Raised, larger and fading with its text like a letter.
@@ -165,6 +195,21 @@ TEST_F(TextLayoutTest, AnIconSpriteIsALetterOfTheIconFaceOnTheBaselineInItsOwnCo
     EXPECT_EQ(inked.glyphs[0].codepoint, 0xF155u);
     EXPECT_EQ(inked.glyphs[0].color, inked.glyphs[1].color);
     SpriteSheet::Clear();
+}
+
+TEST_F(TextLayoutTest, IconsLieInTheirSlotsSoNoFacesGlyphIndexReachesTheIconCodePoints) {
+    // Each face indexes its glyphs by code: up to the last letter baked (U+2717), not U+F2C3.
+    for (ImFont* font : atlas_->Fonts) EXPECT_LE(font->IndexLookup.Size, 0x2718) << font->FontSize;
+    EXPECT_EQ(FontSet::BakedCode(FontSet::kIcons[0]), FontSet::kIconSlots);
+    EXPECT_EQ(FontSet::BakedCode(FontSet::kIcons.back()), FontSet::kIconSlots + FontSet::kIcons.size() - 1);
+    EXPECT_EQ(FontSet::BakedCode('A'), static_cast<unsigned>('A'));
+    EXPECT_EQ(FontSet::BakedCode(FontSet::kIconSlots), 0u);
+    // A text naming a slot's code point itself draws the missing character, not the icon there.
+    TextLayout t = Lay("\xE2\x90\x80 \xEF\x84\x8A", 1e6f);  // U+2400, U+F10A
+    ASSERT_EQ(t.glyphs.size(), 2u);
+    EXPECT_EQ(t.glyphs[0].codepoint, static_cast<unsigned>('?'));
+    EXPECT_EQ(t.glyphs[1].codepoint, 0xF10Au);
+    EXPECT_EQ(t.glyphs[1].glyph, FontSet::BakedCode(0xF10A));
 }
 
 TEST(Utf8Decoding, ReadsCodepointsAndReplacesBrokenBytes) {

@@ -155,7 +155,7 @@ TEST_F(UiPainterTest, AnIconSpriteInATextIsDrawnWithItsGlyphFromTheAtlas) {
     text->fontSize = 60;
     auto v = Paint();
     ASSERT_EQ(v.size(), 4u);
-    const ImFontGlyph* glyph = fonts_->Pick(sdl::FontSet::Face::Regular, 30)->FindGlyphNoFallback(0xF155);
+    const ImFontGlyph* glyph = fonts_->Pick(sdl::FontSet::Face::Regular, 30)->FindGlyphNoFallback(sdl::FontSet::BakedCode(0xF155));
     ASSERT_NE(glyph, nullptr);
     const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
     for (const ImDrawVert& p : v) {

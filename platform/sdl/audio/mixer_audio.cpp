@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_error.h"
 #include "platform/log.h"
 
 namespace engine::sdl {
@@ -48,10 +49,17 @@ MixerAudioDevice::Sound* MixerAudioDevice::SoundFor(const AudioClipPtr& clip, fl
         recentlyUsed_.splice(recentlyUsed_.begin(), recentlyUsed_, it->second->lru);
         return it->second.get();
     }
+    const std::vector<int16_t>* samples = nullptr;
+    try {
+        samples = &clip->pcm();  // an effect's samples are read from its file when first played
+    } catch (const AudioError& e) {
+        Log::Warning(std::string("Sound: ") + e.what());
+        return nullptr;
+    }
     auto sound = std::make_unique<Sound>();
     Sound& s = *sound;
     s.clip = clip;
-    const std::vector<int16_t>& in = clip->pcm();
+    const std::vector<int16_t>& in = *samples;
     const size_t channels = static_cast<size_t>(clip->channels()), frames = clip->frames();
     if (frames == 0) return nullptr;
     if (rate == 100 && channels == 2 && clip->frequency() == kRate) {
