@@ -19,8 +19,13 @@ namespace bot {
 // The stop window, which the road, the chase and the inspection legs all look for.
 inline const std::string kBotStopWindow = "PopupGUI/Windows/CarStopPopup";
 
+struct CrossroadSight;
+
 class AutoplayBot : public engine::Behaviour {
 public:
+    AutoplayBot();
+    ~AutoplayBot() override;
+
     struct Config {
         int shifts = 3;
         uint64_t seed = 1;
@@ -61,6 +66,11 @@ private:
     // The fleeing car kept pulling away: leaves the patrol through the top bar's menu.
     engine::Coroutine GiveUpChase(double distance);
     engine::Coroutine CrossroadTurn();
+    // What the bot has made out of the crossroad on screen (bot/AutoplayCrossroad.cpp): its
+    // streets, the cars' ways, the bikes' circles; false when the scene offers no crossroad.
+    bool SeeCrossroad(const std::string& scene, const nlohmann::ordered_json& state);
+    // The waiting car to tap now ("" for none), from one look at the crossroad (`crossroad`'s answer).
+    std::string CrossroadCarToStart(const nlohmann::ordered_json& state, double now);
     engine::Coroutine Pause(float seconds);
     // Taps `control` (below `window`) and waits until the window has gone.
     engine::Coroutine Dismiss(const std::string& window, const std::string& control);
@@ -96,6 +106,7 @@ private:
     std::string lastTapped_;
     double profileSince_ = -1;
     bool crossroadReported_ = false;  // the crossroad shift's start was reported
+    std::unique_ptr<CrossroadSight> crossroad_;  // the crossroad in play
     // The chase in progress.
     int chaseMoney_ = 0;              // the savings when the chase began (a shot at the wrong car costs money)
     bool chaseCostsOpen_ = false;     // a shot may still land after the chase's end was reported

@@ -1,5 +1,5 @@
-// The bot on the road: a patrol road (watching the traffic and tapping violators) and the
-// crossroad (one car at a time). The chase is bot/AutoplayChase.cpp.
+// The bot on a patrol road: watching the traffic and tapping violators. The chase is
+// bot/AutoplayChase.cpp, the crossroad bot/AutoplayCrossroad.cpp.
 #include <cmath>
 #include <utility>
 
@@ -173,69 +173,6 @@ engine::Coroutine AutoplayBot::GiveUpRoad(const std::string& leg, const std::str
     }
     report_->Event("stuck", {{"leg", leg}, {"why", "the road offers no way back to the profile screen"}});
     Finish();
-}
-
-engine::Coroutine AutoplayBot::CrossroadTurn() {
-    std::string scene;
-    Where(scene);
-    auto state = BotConsole::Try("crossroad");
-    if (!state) {
-        report_->Unavailable("crossroad", "the crossroad scene " + scene + " has no crossroad manager");
-        Finish();
-        co_return;
-    }
-    if (!crossroadReported_) {
-        crossroadReported_ = true;
-        report_->Event("crossroad_started",
-                       {{"scene", scene}, {"set", (*state)["set"]}, {"carsToPass", (*state)["carsToPass"]}});
-        Progressed();
-    }
-    co_await Pause(0.5f);
-    // One car at a time, the front car of its queue first: the next starts only when no car is
-    // on the crossing, so no two ever meet.
-    state = BotConsole::Try("crossroad");
-    if (!state || (*state).value("result", std::string()) != "running") co_return;
-    if (BotConsole::Get("static:GameManager.blockScreenTouches") == true ||
-        BotConsole::Get("static:GameManager.gamePaused") == true)
-        co_return;
-    const nlohmann::ordered_json* next = nullptr;
-    double nearest = 1e9;
-    for (const auto& car : (*state)["cars"]) {
-        if (car.value("state", std::string()) != "waiting") co_return;  // one is still crossing
-    }
-    for (const auto& car : (*state)["cars"]) {
-        const auto p = car.value("position", std::vector<double>{0, 0});
-        const double fromCentre = p.size() > 1 ? std::fabs(p[0]) + std::fabs(p[1]) : 1e9;
-        if (fromCentre < nearest) {
-            nearest = fromCentre;
-            next = &car;
-        }
-    }
-    if (!next) co_return;
-    const std::string path = (*next).value("path", std::string());
-    auto aim = BotConsole::Try("aim-object " + BotConsole::Word(path));
-    if (!aim || (*aim)["hit"] != path || !(*aim)["ui"].is_null()) {
-        report_->Problem("crossroad", "the waiting car " + path + " cannot be tapped: " +
-                                          (aim ? aim->dump() : BotConsole::lastError()));
-        co_await Pause(2);
-        co_return;
-    }
-    BotConsole::Try("tap-object " + BotConsole::Word(path));
-    report_->Event("crossroad_car_started",
-                   {{"car", path}, {"direction", (*next).value("direction", std::string())}});
-    report_->Add("crossroadCarsStarted");
-    Progressed();
-    const int passedBefore = (*state).value("passed", 0);
-    for (int i = 0; i < 120; ++i) {
-        co_await Pause(0.25f);
-        std::string window;
-        if (WindowOpen(window)) co_return;
-        auto now = BotConsole::Try("crossroad");
-        if (!now || (*now).value("result", std::string()) != "running" ||
-            (*now).value("passed", 0) > passedBefore)
-            co_return;
-    }
-    report_->Problem("crossroad", "the started car " + path + " did not cross within 30 s");
 }
 
 }  // namespace bot

@@ -1,6 +1,6 @@
 // The console's `crossroad` command: the crossroad shift's state — the chosen set, its cars
-// waiting and started, the cars passed, the seconds left on the countdown, the result and the
-// lights.
+// waiting and started, the cars passed, the seconds left on the countdown, the result, the
+// lights and the riding bikes.
 #include <cmath>
 
 #include "career/PlayerData.h"
@@ -12,6 +12,7 @@
 #include "platform/object.h"
 #include "traffic/CarController.h"
 #include "traffic/lights/TrafficLightController.h"
+#include "traffic/pedestrians/MotoSpin.h"
 #include "ui/BarController.h"
 
 namespace {
@@ -47,6 +48,21 @@ engine::json CrossroadConsoleLights() {
         answer["waiting"] = head->WaitingPedestrians();
     }
     return answer;
+}
+
+// The bikes riding their circles beside the exits, as the camera above the junction shows them:
+// where each is and which way it faces.
+engine::json CrossroadConsoleBikes() {
+    engine::json bikes = engine::json::array();
+    for (const MotoSpin* spin : engine::World::Current().FindObjectsOfType<MotoSpin>())
+        for (const engine::Transform* bike : spin->transform()->children()) {
+            if (!bike->gameObject()->activeInHierarchy()) continue;
+            const engine::Vec3 p = bike->position();
+            bikes.push_back({{"path", bike->gameObject()->Path()},
+                             {"position", {CrossroadConsoleRound(p.x), CrossroadConsoleRound(p.z)}},
+                             {"yaw", CrossroadConsoleRound(bike->eulerAngles().y)}});
+        }
+    return bikes;
 }
 
 const bool crossroadConsoleRegistered = [] {
@@ -86,6 +102,7 @@ const bool crossroadConsoleRegistered = [] {
                 {"secondsLeft", secondsLeft},
                 {"result", result},
                 {"lights", CrossroadConsoleLights()},
+                {"bikes", CrossroadConsoleBikes()},
                 {"cars", cars}};
     });
     return true;

@@ -164,6 +164,11 @@ void AutoplayChecks::PlaysTheAskedShiftsAndEveryPartOfTheGame() {
     EXPECT_EQ(run_->summary.value("shiftsPlayed", 0), kRunShifts);
     // Every chase ends: caught, wrecked, escaped, or given up through the menu.
     EXPECT_EQ(run_->Of("chase_end").size() + run_->Of("chase_given_up").size(), run_->Of("chase_started").size());
+    // Every crossroad played is won.
+    for (const auto& e : run_->Of("shift_end"))
+        if (e.value("kind", std::string()) == "crossroad") {
+            EXPECT_EQ(e["won"], true) << e.dump();
+        }
     if (kRunShifts < 5) return;
     // The seeded run covers a patrol shift with stops, a chase, a crossroad shift and a level-up.
     const std::pair<const char*, const char*> covered[] = {{"carsStopped", "stops"},
