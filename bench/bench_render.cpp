@@ -80,7 +80,7 @@ long RenderBenchThreadWaits() {
 // renderer to finish and the swap. Returns its real time in seconds.
 // The main thread's CPU seconds in each part of the frames drawn so far.
 struct RenderBenchParts {
-    double game = 0, draw = 0, finish = 0, present = 0;
+    double game = 0, draw = 0, world = 0, finish = 0, present = 0;
 } renderBenchParts;
 
 double DrawOneFrame(engine::sdl::Backend& backend) {
@@ -96,6 +96,7 @@ double DrawOneFrame(engine::sdl::Backend& backend) {
     double t4 = RenderBenchThreadSeconds();
     renderBenchParts.game += t1 - t0, renderBenchParts.draw += t2 - t1;
     renderBenchParts.finish += t3 - t2, renderBenchParts.present += t4 - t3;
+    renderBenchParts.world += backend.worldRenderer().stats().cpuMs / 1000.0;
     return std::chrono::duration<double>(RenderBenchClock::now() - start).count();
 }
 
@@ -103,7 +104,8 @@ double DrawOneFrame(engine::sdl::Backend& backend) {
 // Beside it the main thread's CPU time per frame (the game, the submission, and the driver's
 // vertex work and binning, which the software renderer does on the calling thread) and how
 // often a frame it waits for the renderer's threads; and that CPU time by part of the frame: the
-// game's frame, the drawing calls, the wait for the renderer and the swap.
+// game's frame, the drawing calls (the world's share of them beside), the wait for the renderer
+// and the swap.
 void TimeFrames(benchmark::State& state, engine::sdl::Backend& backend, double targetMs) {
     std::vector<double> frames;
     double mainThread = RenderBenchThreadSeconds();
@@ -120,6 +122,7 @@ void TimeFrames(benchmark::State& state, engine::sdl::Backend& backend, double t
     const double perFrame = 1000 / static_cast<double>(frames.size());
     state.counters["main_game_ms"] = renderBenchParts.game * perFrame;
     state.counters["main_draw_ms"] = renderBenchParts.draw * perFrame;
+    state.counters["main_world_ms"] = renderBenchParts.world * perFrame;
     state.counters["main_finish_ms"] = renderBenchParts.finish * perFrame;
     state.counters["main_present_ms"] = renderBenchParts.present * perFrame;
     state.counters["main_thread_waits"] =

@@ -68,7 +68,7 @@ private:
     engine::Coroutine CrossroadTurn();
     // What the bot has made out of the crossroad on screen (bot/AutoplayCrossroad.cpp): its
     // streets, the cars' ways, the bikes' circles; false when the scene offers no crossroad.
-    bool SeeCrossroad(const std::string& scene, const nlohmann::ordered_json& state);
+    bool SeeCrossroad(const std::string& scene);
     // The waiting car to tap now ("" for none), from one look at the crossroad (`crossroad`'s answer).
     std::string CrossroadCarToStart(const nlohmann::ordered_json& state, double now);
     engine::Coroutine Pause(float seconds);

@@ -45,8 +45,8 @@ struct BotCrossroadGoing {
     CrossroadTrip trip;
     int index = 0;
     double startedAt = 0;
-    bool lost = false;  // seen off its expected way
-    bool reported = false;
+    bool lost = false;      // seen off its expected way
+    bool reported = false;  // it was reported for not leaving in time
 };
 
 // A waiting car as the bot sees it.
@@ -56,6 +56,7 @@ struct BotCrossroadWaiting {
     float x, z, yaw;
 };
 
+// What the bot has made out of the crossroad in play.
 struct CrossroadSight {
     std::unique_ptr<crossroad::Geometry> geometry;
     CrossroadDriving driving;
@@ -69,8 +70,7 @@ struct CrossroadSight {
 AutoplayBot::AutoplayBot() = default;
 AutoplayBot::~AutoplayBot() = default;
 
-bool AutoplayBot::SeeCrossroad(const std::string& scene, const nlohmann::ordered_json& state) {
-    (void)state;
+bool AutoplayBot::SeeCrossroad(const std::string& scene) {
     crossroad_ = std::make_unique<CrossroadSight>();
     // The streets as laid out on the ground, and the pace the crossroad's cars drive at.
     auto layouts = BotConsole::Try("find type:CrossroadLayout");
@@ -110,7 +110,7 @@ engine::Coroutine AutoplayBot::CrossroadTurn() {
         report_->Event("crossroad_started",
                        {{"scene", scene}, {"set", (*state)["set"]}, {"carsToPass", (*state)["carsToPass"]}});
         Progressed();
-        if (!SeeCrossroad(scene, *state)) {
+        if (!SeeCrossroad(scene)) {
             Finish();
             co_return;
         }
@@ -148,12 +148,12 @@ engine::Coroutine AutoplayBot::CrossroadTurn() {
 
 std::string AutoplayBot::CrossroadCarToStart(const nlohmann::ordered_json& state, double now) {
     if (!crossroad_) return "";
-
     CrossroadSight& sight = *crossroad_;
+    const auto none = nlohmann::ordered_json();
 
     // The bikes riding their circles.
-    for (const auto& bike : state["bikes"]) {
-        const auto p = BotCrossroadPair(bike["position"]);
+    for (const auto& bike : state.value("bikes", nlohmann::ordered_json::array())) {
+        const auto p = BotCrossroadPair(bike.value("position", none));
         sight.bikes[bike.value("path", std::string())].See(now, static_cast<float>(p[0]), static_cast<float>(p[1]));
     }
 
@@ -162,15 +162,15 @@ std::string AutoplayBot::CrossroadCarToStart(const nlohmann::ordered_json& state
     bool unknown = false;
     std::map<std::string, bool> present;
     std::vector<BotCrossroadWaiting> waiting;
-    for (const auto& car : state["cars"]) {
+    for (const auto& car : state.value("cars", nlohmann::ordered_json::array())) {
         const std::string path = car.value("path", std::string());
         const std::string carState = car.value("state", std::string());
-        const auto p = BotCrossroadPair(car["position"]);
+        const auto p = BotCrossroadPair(car.value("position", none));
         present[path] = true;
         if (carState == "waiting") {
             const auto turn = crossroad::TurnFromName(car.value("direction", std::string()));
             waiting.push_back({path, turn.value_or(crossroad::Turn::straight), static_cast<float>(p[0]),
-                               static_cast<float>(p[1]), BotCrossroadNumber(car["yaw"], 0)});
+                               static_cast<float>(p[1]), BotCrossroadNumber(car.value("yaw", none), 0)});
             continue;
         }
         auto found = sight.going.find(path);
@@ -200,11 +200,11 @@ std::string AutoplayBot::CrossroadCarToStart(const nlohmann::ordered_json& state
 
     // The lights and the people at the zebras.
     CrossroadStreetLifeSeen life;
-    const auto& lights = state["lights"];
+    const auto lights = state.value("lights", none);
     if (lights.is_object()) {
         life.lights = true;
         life.green = lights.value("light", std::string()) == "green";
-        life.greenFor = BotCrossroadNumber(lights["greenFor"], 0);
+        life.greenFor = BotCrossroadNumber(lights.value("greenFor", none), 0);
         life.waiting = lights.value("waiting", 0);
         life.zebraTaken = !lights.value("zebrasTaken", nlohmann::ordered_json::array()).empty();
         if (!life.green || life.zebraTaken) return "";
@@ -213,7 +213,8 @@ std::string AutoplayBot::CrossroadCarToStart(const nlohmann::ordered_json& state
             if (auto people = BotConsole::Try("pedestrians"))
                 for (const auto& person : (*people)["pedestrians"])
                     if (!person.value("waiting", false) && !person.value("crossing", false) &&
-                        person["to"].is_string() && person["to"].get<std::string>().rfind("NavPoint Crossing", 0) == 0)
+                        person.value("to", none).is_string() &&
+                        person["to"].get<std::string>().rfind("NavPoint Crossing", 0) == 0)
                         ++life.coming;
         }
     }

@@ -1,6 +1,7 @@
 // Primitive meshes by name, shared between the filters that ask for the same one.
 #include "platform/render/mesh_filter.h"
 
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -49,6 +50,29 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() const {
         foundPrimitive_ = primitive, foundSize_ = size, foundSegments_ = segments;
     }
     return found_ ? found_ : none;
+}
+
+const std::shared_ptr<Mesh>& MeshFilter::drawnMesh(Vec3& scale) const {
+    scale = {1, 1, 1};
+    if (custom_ || primitive.empty()) return mesh();
+    Vec3 s;
+    if (primitive == "box")
+        s = size;
+    else if (primitive == "quad")
+        s = {size.x, size.y, 1};
+    else if (primitive == "prism" || primitive == "cylinder")
+        s = {size.x, size.y, size.x};  // (diameter, height): round in x and z
+    else
+        return mesh();
+    // A flat or inside-out size keeps its own mesh (a scale of zero has no normals).
+    if (!(s.x > 1e-6f && s.y > 1e-6f && s.z > 1e-6f) || !std::isfinite(s.x + s.y + s.z)) return mesh();
+    if (!unit_ || unitPrimitive_ != primitive || unitSegments_ != segments) {
+        unit_ = Shared(primitive, {1, 1, 1}, segments);
+        unitPrimitive_ = primitive, unitSegments_ = segments;
+    }
+    if (!unit_) return mesh();
+    scale = s;
+    return unit_;
 }
 
 void MeshFilter::set_mesh(std::shared_ptr<Mesh> mesh) {

@@ -28,6 +28,10 @@ public:
     // found until its fields change, so asking every frame costs a comparison.
     const std::shared_ptr<Mesh>& mesh() const;
     void set_mesh(std::shared_ptr<Mesh> mesh);
+    // The mesh to draw and the scale to draw it at: for a box, quad, prism or cylinder the same
+    // shape at unit size (one mesh for every size, so the renderer draws them together) and
+    // the size as the scale; otherwise mesh() at a scale of 1.
+    const std::shared_ptr<Mesh>& drawnMesh(Vec3& scale) const;
 
 private:
     std::shared_ptr<Mesh> custom_;
@@ -36,6 +40,10 @@ private:
     mutable std::string foundPrimitive_;
     mutable Vec3 foundSize_{};
     mutable int foundSegments_ = 0;
+    // The unit shape last found, and the fields it was found for.
+    mutable std::shared_ptr<Mesh> unit_;
+    mutable std::string unitPrimitive_;
+    mutable int unitSegments_ = 0;
 };
 
 }  // namespace engine

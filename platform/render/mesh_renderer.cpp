@@ -10,12 +10,23 @@ namespace engine {
 
 Bounds MeshRenderer::bounds() const {
     const Transform* t = transform();
-    auto* filter = GetComponent<MeshFilter>();
-    auto mesh = filter ? filter->mesh() : nullptr;
+    auto* meshFilter = filter();
+    auto mesh = meshFilter ? meshFilter->mesh() : nullptr;
     if (!mesh) return Bounds(t->position(), Vec3{});
     Vec3 s = Scale(mesh->bounds.extents, t->lossyScale());
     return Bounds::AroundOrientedBox(t->TransformPoint(mesh->bounds.center), t->rotation(),
                                      {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+MeshFilter* MeshRenderer::filter() const {
+    if (MeshFilter* f = filter_.Get()) return f;
+    const std::uint64_t generation = HierarchyGeneration();
+    if (missing_ && missingSince_ == generation) return nullptr;
+    MeshFilter* found = GetComponent<MeshFilter>();
+    filter_.Reset(found);
+    missing_ = found == nullptr;
+    missingSince_ = generation;
+    return found;
 }
 
 }  // namespace engine

@@ -1,10 +1,15 @@
 // Draws its object's mesh with a flat material colour (headless runs only hold the data).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/object.h"
 #include "platform/physics/bounds.h"
+#include "platform/ref.h"
 
 namespace engine {
+
+class MeshFilter;
 
 class MeshRenderer : public Behaviour {
 public:
@@ -16,6 +21,15 @@ public:
     // The world-space box around the mesh of the object's MeshFilter (empty at the object's
     // position when there is none).
     Bounds bounds() const;
+
+    // The object's mesh filter (null when it has none). Remembered between calls while the
+    // filter lives; a missing one is looked for again once objects or components change.
+    MeshFilter* filter() const;
+
+private:
+    mutable Ref<MeshFilter> filter_;
+    mutable std::uint64_t missingSince_ = 0;  // the hierarchy generation no filter was found in
+    mutable bool missing_ = false;
 };
 
 }  // namespace engine

@@ -58,12 +58,10 @@ const TextureImage* Textures::Find(const std::string& name) {
     auto it = TextureTable().find(name);
     if (it == TextureTable().end()) return nullptr;
     TextureImage& t = it->second;
-    if (t.paint) {
-        auto paint = std::move(t.paint);
-        t.paint = nullptr;
+    if (t.paint && t.rgba.empty()) {
         std::vector<std::uint8_t> rgba;
         try {
-            rgba = paint();
+            rgba = t.paint();
         } catch (...) {
             TextureTable().erase(it);  // nothing half made stays
             throw;
@@ -78,6 +76,17 @@ const TextureImage* Textures::Find(const std::string& name) {
         t.rgba = std::move(rgba);
     }
     return &t;
+}
+
+const TextureImage* Textures::Peek(const std::string& name) {
+    auto it = TextureTable().find(name);
+    return it == TextureTable().end() ? nullptr : &it->second;
+}
+
+void Textures::ReleasePixels(const std::string& name) {
+    auto it = TextureTable().find(name);
+    if (it == TextureTable().end() || !it->second.paint) return;
+    std::vector<std::uint8_t>().swap(it->second.rgba);
 }
 
 bool Textures::Exists(const std::string& name) {

@@ -63,6 +63,7 @@ public:
     void SaveScreenshot(const std::string& path) const;
 
     const WorldRenderer& worldRenderer() const { return *world_; }
+    WorldRenderer& worldRenderer() { return *world_; }
     GpuTextures& textures() { return *textures_; }
     // Bytes of the interface font atlas on the GPU (one a pixel).
     size_t fontAtlasBytes() const { return fontAtlasBytes_; }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <unordered_map>
 
 #include "platform/object.h"
@@ -216,6 +217,17 @@ std::array<float, 9> NormalMatrix(const Matrix4x4& m) {
             (d * h - e * g) * inv,  -(a * h - b * g) * inv, (a * e - b * d) * inv};
 }
 
+// The object's matrix with a unit mesh's size folded in: each axis column times its scale
+// (for a box exactly the sized box's corners, since its halves scale by a power of two).
+Matrix4x4 ScaledModel(const Matrix4x4& world, Vec3 scale) {
+    if (scale.x == 1 && scale.y == 1 && scale.z == 1) return world;
+    Matrix4x4 m = world;
+    const float s[3] = {scale.x, scale.y, scale.z};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 4; ++r) m.at(r, c) *= s[c];
+    return m;
+}
+
 // The six planes of the view (left, right, bottom, top, near, far) from the view-projection
 // matrix, each as (normal, offset) with the inside positive.
 std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
@@ -268,6 +280,13 @@ std::vector<Vec3> SmoothNormals(const Mesh& mesh) {
     return out;
 }
 
+// The calling thread's CPU time: the driver's share of the drawing runs on it.
+double RendererThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 bool Visible(const GameObject* o, const Camera& camera) {
     return (camera.cullingMask & (1 << (o->layer & 31))) != 0;
 }
@@ -283,7 +302,9 @@ WorldRenderer::WorldRenderer(GpuTextures& textures)
       lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
       outline_(std::make_unique<GlProgram>(kOutlineVertex, kOutlineFragment)),
       sprite_(std::make_unique<GlProgram>(kSpriteVertex, kSpriteFragment)),
-      sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)) {
+      sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
+      baseInstanceSupported_(epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance")),
+      baseInstance_(baseInstanceSupported_) {
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
     glBindVertexArray(spriteVao_);
@@ -374,6 +395,17 @@ WorldRenderer::GpuMesh& WorldRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
     return g;
 }
 
+void WorldRenderer::UseBaseInstance(bool use) {
+    if (use == baseInstance_ || (use && !baseInstanceSupported_)) return;
+    baseInstance_ = use;
+    // Back to every mesh's instance attributes at the buffer's start (the other way moves them).
+    for (auto& [key, g] : meshes_) {
+        glBindVertexArray(g.vao);
+        BindInstances(0);
+    }
+    glBindVertexArray(0);
+}
+
 void WorldRenderer::ForgetUnusedMeshes() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (!it->second.used && it->second.source.expired()) {
@@ -389,6 +421,7 @@ void WorldRenderer::ForgetUnusedMeshes() {
 }
 
 void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
+    const double cpuStart = RendererThreadSeconds();
     stats_ = {};
     // What every camera of the frame shares: the objects' world matrices as they are found, and
     // the enabled outlines.
@@ -448,6 +481,7 @@ void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    stats_.cpuMs = static_cast<float>((RendererThreadSeconds() - cpuStart) * 1000);
 }
 
 void WorldRenderer::DrawSky(const Camera& camera, Color sun, Color ambient) {
@@ -650,13 +684,15 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     glUniform1i(lit_->Uniform("uFogMode"), fogMode);
     for (MeshRenderer* r : world.Live<MeshRenderer>()) {
         if (!Visible(r->gameObject(), camera)) continue;
-        auto* filter = r->GetComponent<MeshFilter>();
+        auto* filter = r->filter();
         if (!filter) continue;
-        const std::shared_ptr<Mesh>& mesh = filter->mesh();
+        // Boxes, quads, prisms and cylinders of every size share their unit shape's calls.
+        Vec3 meshScale;
+        const std::shared_ptr<Mesh>& mesh = filter->drawnMesh(meshScale);
         if (!mesh || mesh->triangles.empty()) continue;
         const size_t nodeIndex = NodeOf(r->transform());
         const FrameNode& node = frameNodes_[nodeIndex];
-        Bounds bounds = WorldBounds(node.world, mesh->bounds);
+        Bounds bounds = WorldBounds(ScaledModel(node.world, meshScale), mesh->bounds);
         if (node.shadowCaster) {
             auto [it, fresh] = shadowCasters.index.try_emplace(node.shadowCaster, shadowCasters.bounds.size());
             if (fresh)
@@ -674,7 +710,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
             if ((nearest - p).SqrLength() < points[i].range * points[i].range) mask |= 1u << i;
         }
         GpuMesh* gpu = &Upload(mesh);
-        Draw d{r, nodeIndex, gpu, Distance(bounds.center, eyePosition), mask, 0};
+        Draw d{r, nodeIndex, gpu, meshScale, Distance(bounds.center, eyePosition), mask, 0};
         (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     // Opaque objects go by mesh, the mesh with the nearest object first and each mesh's objects
@@ -771,7 +807,7 @@ void WorldRenderer::FillInstances(const std::vector<Draw>& opaque, const std::ve
     for (const auto* list : {&opaque, &transparent})
         for (const Draw& d : *list) {
             MeshRenderer* r = d.renderer;
-            const Matrix4x4& model = frameNodes_[d.node].world;
+            const Matrix4x4 model = ScaledModel(frameNodes_[d.node].world, d.meshScale);
             auto normal = NormalMatrix(model);
             Instance& in = instanceScratch_.emplace_back();
             std::copy(model.m.begin(), model.m.end(), in.model);
@@ -810,9 +846,16 @@ void WorldRenderer::SubmitInstanced(const std::vector<Draw>& draws, size_t first
         while (end < draws.size() && draws[end].gpu == draws[i].gpu) ++end;
         const GpuMesh& g = *draws[i].gpu;
         glBindVertexArray(g.vao);
-        BindInstances(first + i);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - i));
+        const auto count = static_cast<GLsizei>(end - i);
+        if (baseInstance_) {
+            // The mesh's instance attributes stay at the buffer's start; the call says where
+            // its objects begin (re-pointing ten attributes costs the driver more than the draw).
+            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count,
+                                                static_cast<GLuint>(first + i));
+        } else {
+            BindInstances(first + i);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        }
         stats_.meshes += static_cast<int>(end - i);
         ++stats_.drawCalls;
         i = end;
@@ -838,8 +881,10 @@ void WorldRenderer::DrawOutlines(const std::vector<Draw>& opaque, const std::vec
             const Outline* outline = node.outline;
             if (!outline) continue;
             const GpuMesh& g = *d.gpu;
-            const Matrix4x4& model = node.world;
-            auto normal = NormalMatrix(model);
+            const Matrix4x4 model = ScaledModel(node.world, d.meshScale);
+            // The rim follows the object's turn alone: a unit shape's smoothed normals are the
+            // sized shape's (each is the mean of the face normals meeting at a corner).
+            auto normal = NormalMatrix(node.world);
             Color c = outline->color;
             glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
             glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, normal.data());

@@ -58,8 +58,17 @@ public:
         int targets = 0;    // cameras drawn into textures
         int outlined = 0;  // meshes drawn with an outline
         float lightsPerCell = 0;  // point lights that may reach a ground cell, on average (last camera)
+        float cpuMs = 0;          // the calling thread's CPU time in Render (the driver's share included)
     };
     const Stats& stats() const { return stats_; }
+
+    // Whether a call may start at any object of the instance buffer (OpenGL 4.2 or
+    // ARB_base_instance); without it each call points the instance attributes at its objects.
+    bool baseInstanceSupported() const { return baseInstanceSupported_; }
+    bool usesBaseInstance() const { return baseInstance_; }
+    // Draws the other way (for comparing the two); asking for base instances without the
+    // driver's support keeps the other way.
+    void UseBaseInstance(bool use);
 
 private:
     struct GpuMesh {
@@ -93,6 +102,7 @@ private:
         MeshRenderer* renderer;
         size_t node;  // its world matrix and outline, in frameNodes_
         GpuMesh* gpu;
+        Vec3 meshScale;  // a unit shape drawn at its filter's size (1 for any other mesh)
         float distance;
         std::uint32_t pointMask;  // the point lights that reach it
         size_t rank;              // of its mesh in the draw order
@@ -129,6 +139,8 @@ private:
 
     GpuTextures& textures_;
     std::unique_ptr<GlProgram> lit_, outline_, sprite_, sky_;
+    bool baseInstanceSupported_ = false;
+    bool baseInstance_ = false;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;  // its entries stay put as it grows
     GLuint spriteVao_ = 0, spriteVbo_ = 0, skyVao_ = 0, instanceVbo_ = 0;
     GLuint lightGridTexture_ = 0;

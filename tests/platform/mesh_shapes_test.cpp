@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/render/mesh.h"
@@ -95,6 +96,63 @@ TEST(MeshShapes, FiltersShareTheNewShapesByName) {
     a.primitive = "prism";
     EXPECT_EQ(a.mesh()->name, "Prism");
     EXPECT_TRUE(engine::MeshFilter::IsPrimitive("prism"));
+}
+
+// The renderer draws a box, quad, prism or cylinder of any size as one unit shape at a scale:
+// scaled, its corners are the sized shape's (a box's exactly), so every size draws together.
+// Shapes a size does not simply stretch, and flat sizes, keep their own mesh.
+TEST(MeshShapes, FiltersDrawStretchableShapesAsOneUnitShapeAtTheirSize) {
+    struct Case {
+        const char* primitive;
+        Vec3 size;
+        Vec3 scale;  // {1, 1, 1}: the filter's own mesh
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"box", {4.4f, 0.7f, 1.9f}, {4.4f, 0.7f, 1.9f}, 0},
+        {"quad", {3, 0.25f, 9}, {3, 0.25f, 1}, 0},
+        {"prism", {0.6f, 0.3f, 7}, {0.6f, 0.3f, 0.6f}, 1e-6f},
+        {"cylinder", {1.3f, 2.5f, 1}, {1.3f, 2.5f, 1.3f}, 1e-6f},
+        {"bevel_box", {4.4f, 0.7f, 1.9f}, {1, 1, 1}, 0},
+        {"icosahedron", {1, 2, 1}, {1, 1, 1}, 0},
+        {"plane", {10, 1, 10}, {1, 1, 1}, 0},
+        {"box", {2, 0, 1}, {1, 1, 1}, 0},   // flat: a zero scale would lose its normals
+        {"box", {2, -1, 1}, {1, 1, 1}, 0},  // inside out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.primitive) + " " + std::to_string(c.size.x) + " " + std::to_string(c.size.y));
+        engine::MeshFilter filter, other;
+        filter.primitive = other.primitive = c.primitive;
+        filter.size = c.size;
+        other.size = c.size * 2.0f;
+        Vec3 scale, otherScale;
+        const auto& drawn = filter.drawnMesh(scale);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(scale.x, c.scale.x);
+        EXPECT_EQ(scale.y, c.scale.y);
+        EXPECT_EQ(scale.z, c.scale.z);
+        const auto& sized = filter.mesh();
+        if (c.scale.x == 1 && c.scale.y == 1 && c.scale.z == 1) {
+            EXPECT_EQ(drawn, sized);
+            continue;
+        }
+        EXPECT_EQ(drawn, other.drawnMesh(otherScale)) << "another size shares the unit shape";
+        EXPECT_EQ(otherScale.x, c.scale.x * 2);
+        ASSERT_EQ(drawn->vertices.size(), sized->vertices.size());
+        ASSERT_EQ(drawn->triangles, sized->triangles);
+        for (size_t i = 0; i < sized->vertices.size(); ++i) {
+            Vec3 stretched = engine::Scale(drawn->vertices[i], scale), want = sized->vertices[i];
+            EXPECT_NEAR(stretched.x, want.x, c.tolerance) << i;
+            EXPECT_NEAR(stretched.y, want.y, c.tolerance) << i;
+            EXPECT_NEAR(stretched.z, want.z, c.tolerance) << i;
+        }
+    }
+    // A mesh set by code is drawn as it is.
+    engine::MeshFilter custom;
+    custom.set_mesh(Mesh::Box({2, 2, 2}));
+    Vec3 scale;
+    EXPECT_EQ(custom.drawnMesh(scale), custom.mesh());
+    EXPECT_EQ(scale.x, 1);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Pictures beyond the plain frame, in a real window: named textures painted by raw images (the
 // right way up), a camera rendering into a named texture that a raw image then shows, and the
-// outline highlight around an object and its children, switched on and off.
+// outline highlight around an object and its children, switched on and off; objects that share a
+// mesh drawn together, the same with and without the driver's base instances.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
@@ -194,6 +196,91 @@ TEST_F(WorldPicturesTest, ObjectsSharingAMeshDrawInOneCallEachWithItsOwnPlaceAnd
     }
     // Between two boxes the wall shows, grey.
     EXPECT_TRUE(Near(frame.Rgb(223, 540), 0x808080)) << std::hex << frame.Rgb(223, 540);
+}
+
+// Meshes of several kinds in turn, near to far, each run of one mesh in one call: a call that
+// starts at its objects by a base instance draws exactly what re-pointing the attributes draws.
+TEST_F(WorldPicturesTest, CallsStartingAtTheirObjectsDrawTheSamePictureEitherWay) {
+    MakeCamera("Camera", {0, 0, 0, 1}, 24);
+    const char* primitives[] = {"box", "prism", "icosahedron", "bevel_box"};
+    for (int i = 0; i < 24; ++i) {
+        GameObject* o = MakeBox("Thing" + std::to_string(i),
+                                {-4.5f + 1.5f * static_cast<float>(i % 7), -3.0f + 1.5f * static_cast<float>(i / 7),
+                                 0.3f * static_cast<float>(i % 5)},
+                                {0.1f + 0.035f * static_cast<float>(i), 0.9f - 0.03f * static_cast<float>(i), 0.5f, 1});
+        o->GetComponent<MeshFilter>()->primitive = primitives[i % 4];
+        o->GetComponent<MeshRenderer>()->color = {0.3f, 0.3f, 0.3f, 1};  // lit, so turns show
+        o->transform()->set_rotation(Quat::Euler(10.0f * static_cast<float>(i), 25.0f * static_cast<float>(i), 0));
+    }
+    GameObject* sun = CreateGameObject("Sun");
+    sun->AddComponent<Light>()->type = Light::Type::Directional;
+    sun->transform()->set_rotation(Quat::Euler(50, 30, 0));
+    sdl::WorldRenderer& renderer = backend_->worldRenderer();
+    if (!renderer.baseInstanceSupported()) GTEST_SKIP() << "the driver has no base instances";
+    ASSERT_TRUE(renderer.usesBaseInstance());
+    const auto withBase = Frame();
+    EXPECT_EQ(renderer.stats().meshes, 24);
+    EXPECT_GE(renderer.stats().drawCalls, 4);
+    EXPECT_LT(renderer.stats().drawCalls, 24);
+    renderer.UseBaseInstance(false);
+    EXPECT_FALSE(renderer.usesBaseInstance());
+    const auto repointed = Frame();
+    renderer.UseBaseInstance(true);
+    const auto again = Frame();
+    int differ = 0, lit = 0;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 540; ++x) {
+            if (withBase.Rgb(x, y) != repointed.Rgb(x, y) || withBase.Rgb(x, y) != again.Rgb(x, y)) ++differ;
+            if (withBase.Rgb(x, y) != 0) ++lit;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 24 * 1500);  // the things are there to compare
+}
+
+// Boxes of every size are one unit box stretched by each object's size: one call draws them
+// all, each as large as its size says, and an outline still rims the stretched box.
+TEST_F(WorldPicturesTest, BoxesOfEverySizeDrawInOneCallEachAtItsOwnSize) {
+    // 63 pixels a unit at the boxes' front (z -0.5 for a unit depth): centre column 270, row 540.
+    MakeCamera("Camera", {0, 0, 0, 1}, 24);
+    struct Piece {
+        Vec3 position, size;
+        uint32_t colour;
+    };
+    const Piece pieces[] = {{{-3, 0, 0}, {1, 1, 1}, 0xFF0000},
+                            {{0, 0, 0}, {3, 1, 1}, 0x00FF00},
+                            {{3, 0, 0}, {1, 4, 1}, 0x0000FF}};
+    GameObject* wide = nullptr;
+    for (const Piece& p : pieces) {
+        uint32_t c = p.colour;
+        GameObject* o = MakeBox("Piece", p.position,
+                                {float(c >> 16 & 0xFF) / 255, float(c >> 8 & 0xFF) / 255, float(c & 0xFF) / 255, 1});
+        o->GetComponent<MeshFilter>()->size = p.size;
+        if (p.size.x == 3) wide = o;
+    }
+    auto* outline = wide->AddComponent<Outline>();
+    outline->color = {1, 0, 1, 1};
+    outline->width = 0.1f;
+    auto frame = Frame();
+    EXPECT_EQ(backend_->worldRenderer().stats().meshes, 3);
+    EXPECT_EQ(backend_->worldRenderer().stats().drawCalls, 1);
+    // The wide box runs 1.5 units each way (about 95 pixels), the tall one 2 units up and down.
+    EXPECT_TRUE(Near(frame.Rgb(270 - 85, 540), 0x00FF00)) << std::hex << frame.Rgb(270 - 85, 540);
+    EXPECT_TRUE(Near(frame.Rgb(270 + 85, 540), 0x00FF00)) << std::hex << frame.Rgb(270 + 85, 540);
+    EXPECT_TRUE(Near(frame.Rgb(270 + 189, 540 - 118), 0x0000FF)) << std::hex << frame.Rgb(459, 422);
+    EXPECT_TRUE(Near(frame.Rgb(270 + 189, 540 + 118), 0x0000FF)) << std::hex << frame.Rgb(459, 658);
+    EXPECT_TRUE(Near(frame.Rgb(270 - 189, 540), 0xFF0000)) << std::hex << frame.Rgb(81, 540);
+    EXPECT_TRUE(Near(frame.Rgb(270 - 189, 540 - 40), 0x000000)) << std::hex << frame.Rgb(81, 500);  // a unit box
+    // The rim: just above the wide box's top edge (half a unit up, row 508) along its width, not
+    // above the unit box.
+    int rim = 0;
+    for (int x = 270 - 80; x <= 270 + 80; ++x)
+        for (int y = 540 - 30; y >= 540 - 42; --y)
+            if (Near(frame.Rgb(x, y), 0xFF00FF, 40)) {
+                ++rim;
+                break;
+            }
+    EXPECT_GT(rim, 150);
+    EXPECT_FALSE(Near(frame.Rgb(270 - 189, 540 - 36), 0xFF00FF, 40));
 }
 
 }  // namespace
