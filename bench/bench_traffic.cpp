@@ -161,13 +161,21 @@ void FillRoad2AtRushHour() {
     for (int i = 0; i < static_cast<int>(120 / kTrafficFrame); ++i) engine::World::Current().Frame(kTrafficFrame);
 }
 
+// One measured frame, kept out of line so that a profiler can count just these frames:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Road2RushHourFrame*'
+//     build/roadwatch_bench --benchmark_filter=Road2RushHour/iterations:600
+// (the instructions collected divided by the calls to it are the instructions per frame).
+[[gnu::noinline]] void Road2RushHourFrame() {
+    engine::World::Current().Frame(kTrafficFrame);
+}
+
 void BM_Road2RushHour(benchmark::State& state) {
     TrafficBenchHub hub;
     FillRoad2AtRushHour();
     double cars = 0;
     double cpu0 = TrafficThreadSeconds();
     for (auto _ : state) {
-        engine::World::Current().Frame(kTrafficFrame);
+        Road2RushHourFrame();
         cars += static_cast<double>(TrafficCarCount());
     }
     double frames = static_cast<double>(state.iterations());
@@ -177,6 +185,8 @@ void BM_Road2RushHour(benchmark::State& state) {
     state.counters["colliders"] = engine::Physics::ColliderCount();
 }
 BENCHMARK(BM_Road2RushHour)->Unit(benchmark::kMicrosecond);
+// The same ten seconds of game time on every run, for counting instructions (see above).
+BENCHMARK(BM_Road2RushHour)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_Road2Window(benchmark::State& state) {
     std::unique_ptr<engine::sdl::Backend> backend;

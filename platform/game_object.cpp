@@ -1,6 +1,8 @@
 // Game objects: activation, attaching components, lookups by type name, and the path.
 #include "platform/game_object.h"
 
+#include <atomic>
+
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -11,6 +13,13 @@ GameObject::GameObject() {
     transform_ = t.get();
     t->gameObject_ = this;
     components_.push_back(std::move(t));
+    ChangeComponents();
+}
+
+void GameObject::ChangeComponents() {
+    // Atomic: a worker may build objects off the main thread.
+    static std::atomic<uint64_t> stamps{0};
+    componentsStamp_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 GameObject::~GameObject() = default;
@@ -36,6 +45,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    ChangeComponents();
     World::Current().OnComponentAdded(raw);
     return raw;
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -44,8 +46,18 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+        // The first component is always the object's Transform: a kind that cannot be one
+        // starts after it.
+        constexpr size_t first = std::is_base_of_v<T, Transform> || std::is_base_of_v<Transform, T> ? 0 : 1;
+        for (size_t i = first; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            // Nothing derives from a final kind: its type alone tells, without walking the bases.
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T) && c->IsAlive()) return static_cast<T*>(c);
+            } else if (auto* t = dynamic_cast<T*>(c); t && c->IsAlive()) {
+                return t;
+            }
+        }
         return nullptr;
     }
     template <class T>
@@ -64,6 +76,10 @@ public:
     // A component by registered type name (base names match too).
     Component* GetComponentByName(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // A stamp that changes whenever a component joins the object or one of its components is
+    // destroyed; stamps are unique across objects, so a lookup cached beside (object, stamp)
+    // holds while the object's stamp stays the same.
+    uint64_t componentsStamp() const { return componentsStamp_; }
 
     // Path from the scene root, names joined with "/".
     std::string Path() const;
@@ -80,6 +96,8 @@ private:
     size_t rootIndex_ = SIZE_MAX;  // in scene_->roots_
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsStamp_ = 0;
+    void ChangeComponents();
 };
 
 template <class T>

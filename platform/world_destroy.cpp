@@ -132,6 +132,7 @@ void World::DestroyNow(GameObject* object) {
         GameObject* o = *it;
         for (auto& c : o->components_)
             if (c->IsAlive()) c->MarkDestroyed(o->name);
+        o->ChangeComponents();
         o->MarkDestroyed(o->name);
         size_t idx = o->worldIndex_;
         deadObjects_.push_back(std::move(objects_[idx]));
@@ -152,6 +153,7 @@ void World::DestroyComponentNow(Component* component) {
     auto it = std::find_if(list.begin(), list.end(), [component](auto& c) { return c.get() == component; });
     if (it == list.end()) return;
     component->MarkDestroyed(go->name);
+    go->ChangeComponents();
     deadComponents_.push_back(std::move(*it));
     list.erase(it);
 }

@@ -20,11 +20,35 @@ Vec3 BundleHigh(Vec3 a, Vec3 b) {
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
+// The candidate lists of bundles gone, kept for the next ones (every car makes a few a frame).
+std::vector<std::vector<const void*>>& BundleSpareLists() {
+    static thread_local std::vector<std::vector<const void*>> spares;
+    return spares;
+}
+
+std::vector<const void*> BundleTakeList() {
+    auto& spares = BundleSpareLists();
+    if (spares.empty()) return {};
+    std::vector<const void*> list = std::move(spares.back());
+    spares.pop_back();
+    return list;
+}
+
 }  // namespace
 
 RayBundle::RayBundle(Vec3 lo, Vec3 hi, int layerMask)
-    : lo_(BundleLow(lo, hi)), hi_(BundleHigh(lo, hi)), layerMask_(layerMask) {
+    : lo_(BundleLow(lo, hi)), hi_(BundleHigh(lo, hi)), layerMask_(layerMask), candidates_(BundleTakeList()) {
     PhysicsWorld::Instance().Candidates(lo_, hi_, layerMask_, candidates_);
+}
+
+RayBundle::RayBundle(const RayBundle& other)
+    : lo_(other.lo_), hi_(other.hi_), layerMask_(other.layerMask_), candidates_(BundleTakeList()) {
+    candidates_.assign(other.candidates_.begin(), other.candidates_.end());
+}
+
+RayBundle::~RayBundle() {
+    candidates_.clear();
+    BundleSpareLists().push_back(std::move(candidates_));
 }
 
 bool RayBundle::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const {

@@ -37,6 +37,9 @@ struct RaycastHit {
 class RayBundle {
 public:
     RayBundle(Vec3 lo, Vec3 hi, int layerMask);
+    RayBundle(const RayBundle& other);
+    RayBundle& operator=(const RayBundle&) = delete;
+    ~RayBundle();
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const;
 
 private:

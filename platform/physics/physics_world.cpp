@@ -18,6 +18,11 @@ namespace {
 constexpr float kMinHalfExtent = 1e-4f;
 // Rays up to this long look up their candidates by their bounding box, longer ones along the ray.
 constexpr float kBoxQueryLength = 32;
+// Boxes up to this long along z are found in the index by where they start; longer ones are
+// read by every query.
+constexpr float kBoxIndexReach = 24;
+// A hair around each indexed box: a ray that meets a box's face is never left out by rounding.
+constexpr float kBoxIndexPad = 1e-3f;
 
 btVector3 ToBt(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -163,6 +168,7 @@ void PhysicsWorld::Remove(Collider& collider, bool tellExits) {
     ColliderBody* body = collider.body_.get();
     if (!body) return;
     world_.removeCollisionObject(&body->object);
+    boxIndexStale_ = true;
     size_t i = body->index;
     colliders_[i] = colliders_.back();
     colliders_[i]->index = i;
@@ -231,6 +237,7 @@ void PhysicsWorld::RefreshAttachments(GameObject* root) {
 
 void PhysicsWorld::Insert(ColliderBody& body) {
     world_.addCollisionObject(&body.object, LayerMask::Of(body.layer), -1);
+    boxIndexStale_ = true;
 }
 
 void PhysicsWorld::Rejoin(ColliderBody& body) {
@@ -272,6 +279,7 @@ void PhysicsWorld::Place(ColliderBody& b) {
     b.position = p.position;
     b.rotation = p.rotation;
     b.object.setWorldTransform(btTransform(ToBt(p.rotation), ToBt(p.position)));
+    boxIndexStale_ = true;
 }
 
 void PhysicsWorld::Sync(ColliderBody& b) {
@@ -292,6 +300,7 @@ void PhysicsWorld::Sync(ColliderBody& b) {
         b.rotation = p.rotation;
         b.object.setWorldTransform(btTransform(ToBt(p.rotation), ToBt(p.position)));
         world_.updateSingleAabb(&b.object);
+        boxIndexStale_ = true;
     }
 }
 
@@ -500,9 +509,7 @@ bool PhysicsWorld::Trace(Vec3 origin, Vec3& dir, float maxDistance, float& lengt
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
-        btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
-        for (btDbvt& set : broadphase_.m_sets)
-            set.collideTVNoStackAlloc(set.m_root, volume, stack_, collector);
+        ForEachInBox(lo, hi, collector.layerMask, [&](const BoxEntry& e) { collector.Test(e.proxy); });
     } else {
         btVector3 unit = ToBt(dir), inverse;
         unsigned int signs[3];
@@ -527,27 +534,69 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
 
 namespace {
 
-// Collects the broadphase leaves a box touches.
-struct LeafCollector : btDbvt::ICollide {
-    int layerMask;
-    std::vector<const void*>* out;
-    void Process(const btDbvtNode* leaf) override {
-        auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-        if (proxy->m_collisionFilterGroup & layerMask) out->push_back(proxy);
-    }
-};
+bool BoxesTouch(const btVector3& alo, const btVector3& ahi, const btVector3& blo, const btVector3& bhi) {
+    return alo.x() <= bhi.x() && blo.x() <= ahi.x() && alo.y() <= bhi.y() && blo.y() <= ahi.y() &&
+           alo.z() <= bhi.z() && blo.z() <= ahi.z();
+}
 
 }  // namespace
+
+void PhysicsWorld::BuildBoxIndex() {
+    for (LayerBoxes& layer : boxIndex_) {
+        layer.byZ.clear();
+        layer.long_.clear();
+        layer.reach = 0;
+    }
+    for (const ColliderBody* b : colliders_) {
+        const btBroadphaseProxy* proxy = b->object.getBroadphaseHandle();
+        if (!proxy) continue;
+        // The box's corners around its centre: |R| times the half extents.
+        const btTransform& pose = b->object.getWorldTransform();
+        const btMatrix3x3& basis = pose.getBasis();
+        btVector3 half = ToBt(b->halfExtents);
+        btVector3 reach{basis[0].absolute().dot(half), basis[1].absolute().dot(half), basis[2].absolute().dot(half)};
+        reach += btVector3(kBoxIndexPad, kBoxIndexPad, kBoxIndexPad);
+        BoxEntry e{pose.getOrigin() - reach, pose.getOrigin() + reach, proxy};
+        int group = proxy->m_collisionFilterGroup;
+        auto layer = std::find_if(boxIndex_.begin(), boxIndex_.end(), [group](const LayerBoxes& l) { return l.group == group; });
+        if (layer == boxIndex_.end()) {
+            boxIndex_.push_back({});
+            layer = boxIndex_.end() - 1;
+            layer->group = group;
+        }
+        float length = e.hi.z() - e.lo.z();
+        if (length <= kBoxIndexReach) {
+            layer->byZ.push_back(e);
+            layer->reach = std::max(layer->reach, length);
+        } else {
+            layer->long_.push_back(e);
+        }
+    }
+    for (LayerBoxes& layer : boxIndex_)
+        std::sort(layer.byZ.begin(), layer.byZ.end(), [](const BoxEntry& a, const BoxEntry& b) { return a.lo.z() < b.lo.z(); });
+    boxIndexStale_ = false;
+}
+
+template <class Visit>
+void PhysicsWorld::ForEachInBox(const btVector3& lo, const btVector3& hi, int layerMask, Visit&& visit) {
+    if (boxIndexStale_) BuildBoxIndex();
+    for (const LayerBoxes& layer : boxIndex_) {
+        if (!(layer.group & layerMask)) continue;
+        for (const BoxEntry& e : layer.long_)
+            if (BoxesTouch(e.lo, e.hi, lo, hi)) visit(e);
+        // A box that reaches lo.z starts no further back than the layer's longest.
+        auto it = std::lower_bound(layer.byZ.begin(), layer.byZ.end(), lo.z() - layer.reach,
+                                   [](const BoxEntry& e, float z) { return e.lo.z() < z; });
+        for (; it != layer.byZ.end() && it->lo.z() <= hi.z(); ++it)
+            if (BoxesTouch(it->lo, it->hi, lo, hi)) visit(*it);
+    }
+}
 
 void PhysicsWorld::Candidates(Vec3 lo, Vec3 hi, int layerMask, std::vector<const void*>& out) {
     out.clear();
     if (colliders_.empty()) return;
     SyncIfStale();
-    LeafCollector collector;
-    collector.layerMask = layerMask;
-    collector.out = &out;
-    btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
-    for (btDbvt& set : broadphase_.m_sets) set.collideTVNoStackAlloc(set.m_root, volume, stack_, collector);
+    ForEachInBox(ToBt(lo), ToBt(hi), layerMask, [&](const BoxEntry& e) { out.push_back(e.proxy); });
 }
 
 bool PhysicsWorld::RaycastAmong(const std::vector<const void*>& candidates, Vec3 origin, Vec3 direction,

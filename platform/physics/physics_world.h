@@ -107,6 +107,24 @@ private:
     // Feeds the broadphase's candidates along the ray to `collector`; false when there is no ray.
     // Normalises `dir` and gives the length traced.
     bool Trace(Vec3 origin, Vec3& dir, float maxDistance, float& length, RayCollector& collector);
+    // The short queries' own broadphase: every collider's box as placed at the last sync, in
+    // order along z (the roads run along z, so a look-ahead's box meets few of them). Built
+    // again at the first query after a collider moved, joined or left.
+    struct BoxEntry {
+        btVector3 lo, hi;
+        const btBroadphaseProxy* proxy = nullptr;
+    };
+    // The boxes of one layer: those no longer along z than `reach` by lo.z, and the others
+    // (the ground, long kerbs), which every query reads.
+    struct LayerBoxes {
+        int group = 0;  // the layer's bit
+        float reach = 0;
+        std::vector<BoxEntry> byZ, long_;
+    };
+    void BuildBoxIndex();
+    // Calls `visit(proxy)` for each collider on `layerMask` whose box touches the box lo..hi.
+    template <class Visit>
+    void ForEachInBox(const btVector3& lo, const btVector3& hi, int layerMask, Visit&& visit);
 
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
@@ -121,6 +139,8 @@ private:
     std::vector<Event> departures_;
     const Collider* leaving_ = nullptr;   // leaving the world while its exits are delivered
     btAlignedObjectArray<const btDbvtNode*> stack_;  // reused by every query
+    std::vector<LayerBoxes> boxIndex_;  // the layers that have colliders
+    bool boxIndexStale_ = true;
     uint32_t layerMatrix_[32];
     uint64_t nextId_ = 1;
     FrameHook hook_;  // the physics step, after each FixedUpdate pass

@@ -75,9 +75,8 @@ LayoutGroup::AxisTotals LayoutGroup::Totals(int axis) const {
     return t;
 }
 
-float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding) const {
+float LayoutGroup::StartOffset(int axis, float available, float requiredWithoutPadding) const {
     float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
-    float available = AxisValue(GetComponent<RectTransform>()->size(), axis);
     float surplus = available - (requiredWithoutPadding + pad);
     // Along y the alignment runs from the top: upper 0, middle 0.5, lower 1.
     float alignment = axis == 0 ? AnchorFractionX(childAlignment) : 1 - AnchorFractionY(childAlignment);
@@ -85,8 +84,9 @@ float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding) const {
 }
 
 void LayoutGroup::SetChildrenAlongAxis(int axis) {
-    RectTransform* self = GetComponent<RectTransform>();
+    RectTransform* self = RectOf(gameObject());
     if (!self) return;
+    // Placing the children leaves the group's own rectangle as it is: its size is read once.
     float size = AxisValue(self->size(), axis);
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     float alignment = axis == 0 ? AnchorFractionX(childAlignment) : 1 - AnchorFractionY(childAlignment);
@@ -98,7 +98,7 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
             float min, preferred, flexible;
             ChildSizes(*c, axis, min, preferred, flexible);
             float required = std::clamp(inner, min, std::max(min, flexible > 0 ? size : preferred));
-            float start = StartOffset(axis, required);
+            float start = StartOffset(axis, size, required);
             if (control) {
                 SetChildAlongAxis(*c, axis, start, required);
             } else {
@@ -114,7 +114,7 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
     float surplus = size - t.preferred;
     if (surplus > 0) {
         if (t.flexible == 0)
-            pos = StartOffset(axis, t.preferred - pad);
+            pos = StartOffset(axis, size, t.preferred - pad);
         else
             flexibleMultiplier = surplus / t.flexible;
     }

@@ -41,7 +41,8 @@ private:
     std::vector<RectTransform*> Children() const;
     void ChildSizes(const RectTransform& child, int axis, float& min, float& preferred,
                     float& flexible) const;
-    float StartOffset(int axis, float requiredWithoutPadding) const;
+    // Where the children start along an axis in `available` room.
+    float StartOffset(int axis, float available, float requiredWithoutPadding) const;
     void SetChildrenAlongAxis(int axis);
 };
 

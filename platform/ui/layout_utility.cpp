@@ -15,41 +15,35 @@ namespace {
 
 enum class Kind { Min, Preferred, Flexible };
 
-template <class T>
-T* Live(const GameObject* o) {
-    for (auto* c : o->GetComponents<T>())
-        if (c->IsAlive() && c->isActiveAndEnabled()) return c;
-    return nullptr;
-}
-
 // What the element's own content asks for (-1 when it asks nothing).
 float ContentValue(const RectTransform& rect, int axis, Kind kind) {
     const GameObject* o = rect.gameObject();
+    const RectTransform::Parts& parts = rect.parts();
     float v = -1;
-    if (auto* g = Live<LayoutGroup>(o)) {
+    if (auto* g = parts.layoutGroup.Enabled(o)) {
         auto totals = g->Totals(axis);
         v = std::max(v, kind == Kind::Min         ? totals.min
                         : kind == Kind::Preferred ? totals.preferred
                                                   : totals.flexible);
     }
     if (kind == Kind::Preferred) {
-        if (auto* img = Live<Image>(o))
+        if (auto* img = parts.image.Enabled(o))
             if (const Sprite* s = img->FindSprite();
                 s && (img->type == Image::Type::Simple || img->type == Image::Type::Filled))
                 v = std::max(v, axis == 0 ? s->size.x : s->size.y);
-        if (auto* t = Live<Text>(o)) {
+        if (auto* t = parts.text.Enabled(o)) {
             Vec2 size = axis == 0 ? t->PreferredSize() : t->PreferredSize(rect.size().x);
             v = std::max(v, axis == 0 ? size.x : size.y);
         }
     } else if (kind == Kind::Min) {
-        if (Live<Image>(o) || Live<Text>(o)) v = std::max(v, 0.0f);
+        if (parts.image.Enabled(o) || parts.text.Enabled(o)) v = std::max(v, 0.0f);
     }
     return v;
 }
 
 // The layout element's setting wins when set; otherwise the content's value; else `fallback`.
 float Value(const RectTransform& rect, int axis, Kind kind, float fallback) {
-    if (auto* e = Live<LayoutElement>(rect.gameObject())) {
+    if (auto* e = rect.parts().layoutElement.Enabled(rect.gameObject())) {
         float set = kind == Kind::Min         ? (axis == 0 ? e->minWidth : e->minHeight)
                     : kind == Kind::Preferred ? (axis == 0 ? e->preferredWidth : e->preferredHeight)
                                               : (axis == 0 ? e->flexibleWidth : e->flexibleHeight);
@@ -74,7 +68,7 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
-    auto* e = Live<LayoutElement>(rect.gameObject());
+    auto* e = rect.parts().layoutElement.Enabled(rect.gameObject());
     return e && e->ignoreLayout;
 }
 

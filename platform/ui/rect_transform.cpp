@@ -5,6 +5,13 @@
 
 #include "platform/reflection.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
+#include "platform/ui/layout_element.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/text.h"
 
 namespace engine {
 namespace {
@@ -12,13 +19,23 @@ namespace {
 // A screen canvas at the top of a tree is as large as the screen; any other element spans
 // its anchors in the parent plus its size delta.
 Vec2 SizeOf(const RectTransform* rt) {
-    if (auto* c = rt->GetComponent<Canvas>(); c && c->isRootCanvas() && c->isScreenSpace())
+    if (auto* c = rt->parts().canvas; c && c->isRootCanvas() && c->isScreenSpace())
         return c->ScreenSizeInUnits();
     const RectTransform* p = rt->parentRect();
     if (!p) return rt->sizeDelta;
     Vec2 ps = SizeOf(p);
     return {ps.x * (rt->anchorMax.x - rt->anchorMin.x) + rt->sizeDelta.x,
             ps.y * (rt->anchorMax.y - rt->anchorMin.y) + rt->sizeDelta.y};
+}
+
+template <class T>
+void RectNotePart(UiPart<T>& part, Component* c) {
+    if (auto* t = dynamic_cast<T*>(c)) {
+        if (part.first)
+            part.several = true;
+        else
+            part.first = t;
+    }
 }
 
 }  // namespace
@@ -28,9 +45,40 @@ Rect RectTransform::rect() const {
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
+const RectTransform::Parts& RectTransform::parts() const {
+    const GameObject* o = gameObject();
+    if (!o) {
+        parts_ = {};
+        return parts_;
+    }
+    if (partsStamp_ == o->componentsStamp()) return parts_;
+    parts_ = {};
+    for (auto& c : o->components()) {
+        if (!c->IsAlive()) continue;
+        if (!parts_.canvas) parts_.canvas = dynamic_cast<Canvas*>(c.get());
+        RectNotePart(parts_.layoutGroup, c.get());
+        RectNotePart(parts_.layoutElement, c.get());
+        RectNotePart(parts_.image, c.get());
+        RectNotePart(parts_.text, c.get());
+        RectNotePart(parts_.graphic, c.get());
+        RectNotePart(parts_.canvasGroup, c.get());
+        RectNotePart(parts_.mask, c.get());
+    }
+    partsStamp_ = o->componentsStamp();
+    return parts_;
+}
+
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform() ? transform()->parent() : nullptr;
-    return p ? RectOf(p->gameObject()) : nullptr;
+    if (!p) return nullptr;
+    // Only the live parent is read to check the cached answer, never the cached pointer.
+    const GameObject* po = p->gameObject();
+    if (p != parentLookedUpUnder_ || po->componentsStamp() != parentLookedUpAt_) {
+        parentRect_ = RectOf(po);
+        parentLookedUpUnder_ = p;
+        parentLookedUpAt_ = po->componentsStamp();
+    }
+    return parentRect_;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -56,7 +104,7 @@ Vec2 RectTransform::ReferenceIn(const Rect& pr) const {
 void RectTransform::Sync() {
     Transform* t = transform();
     if (!t) return;
-    if (auto* c = GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    if (auto* c = parts().canvas; c && c->isRootCanvas()) {
         c->PlaceRoot();
         return;
     }

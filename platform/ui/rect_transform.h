@@ -13,6 +13,22 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class Image;
+class LayoutElement;
+class LayoutGroup;
+class Mask;
+class Text;
+
+// The first live component of a kind on an object, and whether it has more than one.
+template <class T>
+struct UiPart {
+    T* first = nullptr;
+    bool several = false;
+    // The first one that is active and enabled (what the layout and the painter use).
+    T* Enabled(const GameObject* object) const;
+};
 
 class RectTransform final : public Component {
 public:
@@ -59,13 +75,43 @@ public:
     // Syncs this element and every rectangle above it, top first.
     void SyncChain() const;
 
+    // What the layout and the tree walks look up on the element's object. They are looked up
+    // again only when the object's components change (one is added or destroyed); whether each
+    // is enabled is asked at every use.
+    struct Parts {
+        Canvas* canvas = nullptr;
+        UiPart<LayoutGroup> layoutGroup;
+        UiPart<LayoutElement> layoutElement;
+        UiPart<Image> image;
+        UiPart<Text> text;
+        UiPart<Graphic> graphic;
+        UiPart<CanvasGroup> canvasGroup;
+        UiPart<Mask> mask;
+    };
+    const Parts& parts() const;
+
 private:
     Vec2 AnchorReference() const;
     Vec2 ReferenceIn(const Rect& parentRect) const;
     void PlaceAt(Vec2 reference);
     Vec2 lastLocal_{};
     Vec2 lastAnchored_{};
+    mutable Parts parts_;
+    mutable uint64_t partsStamp_ = 0;  // the object's components stamp they were looked up at
+    // The parent's rectangle as looked up under that parent at its components stamp.
+    mutable const Transform* parentLookedUpUnder_ = nullptr;
+    mutable uint64_t parentLookedUpAt_ = 0;
+    mutable RectTransform* parentRect_ = nullptr;
 };
+
+template <class T>
+T* UiPart<T>::Enabled(const GameObject* object) const {
+    if (first && first->isActiveAndEnabled()) return first;
+    if (!several) return nullptr;
+    for (auto& c : object->components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive() && t->isActiveAndEnabled()) return t;
+    return nullptr;
+}
 
 // The element's rectangle transform, or null for an object outside the interface tree.
 inline RectTransform* RectOf(const GameObject* o) {

@@ -38,7 +38,9 @@ void LayoutChildren(Transform* t, const RectTransform* parent, Vec2 parentSize) 
             rt->Sync();
             size = rt->size();
         }
-        if (auto* group = Enabled<LayoutGroup>(o)) group->SetLayout();
+        // A group on an object outside the interface tree has no rectangle to lay out in.
+        if (rt)
+            if (auto* group = rt->parts().layoutGroup.Enabled(o)) group->SetLayout();
         LayoutChildren(child, rt, size);
     }
 }
@@ -47,9 +49,13 @@ void LayoutSubtree(Transform* t) {
     GameObject* o = t->gameObject();
     if (!o->activeInHierarchy()) return;
     RectTransform* rt = RectOf(o);
-    if (rt) rt->Sync();
-    if (auto* group = Enabled<LayoutGroup>(o)) group->SetLayout();
-    LayoutChildren(t, rt, rt ? rt->size() : Vec2{});
+    if (!rt) {
+        LayoutChildren(t, nullptr, Vec2{});
+        return;
+    }
+    rt->Sync();
+    if (auto* group = rt->parts().layoutGroup.Enabled(o)) group->SetLayout();
+    LayoutChildren(t, rt, rt->size());
 }
 
 struct WalkState {
@@ -65,9 +71,11 @@ struct WalkState {
 void Walk(Transform* t, Canvas* root, WalkState st, std::vector<UiNode>& out) {
     GameObject* o = t->gameObject();
     if (!o->activeSelf()) return;
+    RectTransform* rt = RectOf(o);
+    const RectTransform::Parts* parts = rt ? &rt->parts() : nullptr;
     // A nested canvas switched off hides what it holds.
-    if (auto* c = o->GetComponent<Canvas>(); c && c != root && !c->enabled()) return;
-    if (auto* g = Enabled<CanvasGroup>(o)) {
+    if (auto* c = parts ? parts->canvas : o->GetComponent<Canvas>(); c && c != root && !c->enabled()) return;
+    if (auto* g = parts ? parts->canvasGroup.Enabled(o) : Enabled<CanvasGroup>(o)) {
         if (g->ignoreParentGroups) {
             st.alpha = g->alpha;
             st.blocks = g->blocksRaycasts;
@@ -79,12 +87,12 @@ void Walk(Transform* t, Canvas* root, WalkState st, std::vector<UiNode>& out) {
         }
     }
     WalkState below = st;
-    if (RectTransform* rt = RectOf(o)) {
+    if (rt) {
         UiNode n;
         n.object = o;
         n.rect = rt;
         n.canvas = root;
-        n.graphic = Enabled<Graphic>(o);
+        n.graphic = parts->graphic.Enabled(o);
         n.alpha = Clamp01(st.alpha);
         n.blocksRaycasts = st.blocks;
         n.interactable = st.interactable;
@@ -92,7 +100,7 @@ void Walk(Transform* t, Canvas* root, WalkState st, std::vector<UiNode>& out) {
         n.clipped = st.clipped;
         n.clip = st.clip;
         n.depth = st.depth;
-        if (auto* m = Enabled<Mask>(o)) {
+        if (auto* m = parts->mask.Enabled(o)) {
             n.drawGraphic = m->showMaskGraphic;
             below.masks.push_back(rt);
             Rect r;
