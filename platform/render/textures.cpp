@@ -58,10 +58,12 @@ const TextureImage* Textures::Find(const std::string& name) {
     auto it = TextureTable().find(name);
     if (it == TextureTable().end()) return nullptr;
     TextureImage& t = it->second;
-    if (t.paint && t.rgba.empty()) {
+    if (t.paint) {
+        auto paint = std::move(t.paint);
+        t.paint = nullptr;
         std::vector<std::uint8_t> rgba;
         try {
-            rgba = t.paint();
+            rgba = paint();
         } catch (...) {
             TextureTable().erase(it);  // nothing half made stays
             throw;
@@ -76,17 +78,6 @@ const TextureImage* Textures::Find(const std::string& name) {
         t.rgba = std::move(rgba);
     }
     return &t;
-}
-
-const TextureImage* Textures::Peek(const std::string& name) {
-    auto it = TextureTable().find(name);
-    return it == TextureTable().end() ? nullptr : &it->second;
-}
-
-void Textures::ReleasePixels(const std::string& name) {
-    auto it = TextureTable().find(name);
-    if (it == TextureTable().end() || !it->second.paint) return;
-    std::vector<std::uint8_t>().swap(it->second.rgba);
 }
 
 bool Textures::Exists(const std::string& name) {

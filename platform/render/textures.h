@@ -15,8 +15,7 @@ struct TextureImage {
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, top row first; empty for a render target
     std::uint64_t version = 0;       // raised by every Set
     bool renderTarget = false;       // filled by a camera whose targetTexture names it
-    // For a picture painted on first use: makes the pixels (run by Find when they are missing:
-    // at first, and again after ReleasePixels).
+    // For a picture painted on first use: makes the pixels (run once, by the first Find).
     std::function<std::vector<std::uint8_t>()> paint;
 };
 
@@ -35,11 +34,6 @@ public:
     static void SetRenderTarget(const std::string& name, int width, int height);
     // Null when unknown; paints a picture declared with SetPainted first.
     static const TextureImage* Find(const std::string& name);
-    // The entry as it stands, never painting it (null when unknown): its size and version.
-    static const TextureImage* Peek(const std::string& name);
-    // Lets the pixels of a painted picture go once the window holds its own copy of them; Find
-    // paints them again if anything asks. A picture without a painter keeps its pixels.
-    static void ReleasePixels(const std::string& name);
     static bool Exists(const std::string& name);  // never paints
     static void Remove(const std::string& name);
     static std::vector<std::string> Names();

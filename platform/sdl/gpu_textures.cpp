@@ -21,11 +21,6 @@ void GpuTextures::Free(Entry& e) {
 }
 
 const GpuTextures::Entry* GpuTextures::Resolve(const std::string& name) {
-    // Uploaded and unchanged since: the picture is not looked at (nor painted again).
-    if (const TextureImage* known = Textures::Peek(name)) {
-        auto it = entries_.find(name);
-        if (it != entries_.end() && it->second.texture && it->second.version == known->version) return &it->second;
-    }
     const TextureImage* image = nullptr;
     try {
         image = Textures::Find(name);
@@ -61,8 +56,6 @@ const GpuTextures::Entry* GpuTextures::Resolve(const std::string& name) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image->rgba.data());
         glBindTexture(GL_TEXTURE_2D, 0);
-        // The driver holds the pixels now; a picture that can be painted again lets its own go.
-        Textures::ReleasePixels(name);
         return &e;
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

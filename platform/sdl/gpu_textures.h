@@ -1,7 +1,6 @@
 // The GL side of the named textures (engine::Textures): pictures made by code are uploaded when
-// their version changes (a painted picture then lets its own pixels go: the driver has them),
-// cameras' render targets get a framebuffer with a depth buffer, and what the registry no longer
-// names is freed. Needs the GL context to be current.
+// their version changes, cameras' render targets get a framebuffer with a depth buffer, and
+// what the registry no longer names is freed. Needs the GL context to be current.
 #pragma once
 
 #include <epoxy/gl.h>

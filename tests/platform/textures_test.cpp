@@ -25,30 +25,6 @@ TEST(Textures, SetChecksTheSizeAndRaisesTheVersion) {
     EXPECT_EQ(Textures::Find("t_face"), nullptr);
 }
 
-TEST(Textures, ReleasedPixelsOfAPaintedPictureArePaintedAgainOnlyWhenAskedFor) {
-    int painted = 0;
-    Textures::SetPainted("t_released", 1, 1, [&] {
-        ++painted;
-        return std::vector<std::uint8_t>{1, 2, 3, 4};
-    });
-    Textures::Set("t_kept", 1, 1, {5, 6, 7, 8});
-    ASSERT_NE(Textures::Find("t_released"), nullptr);
-    const std::uint64_t version = Textures::Peek("t_released")->version;
-    Textures::ReleasePixels("t_released");
-    Textures::ReleasePixels("t_kept");  // nothing could make these again: they stay
-    Textures::ReleasePixels("t_unknown");
-    EXPECT_TRUE(Textures::Peek("t_released")->rgba.empty());
-    EXPECT_EQ(Textures::Peek("t_released")->version, version);
-    EXPECT_EQ(Textures::Peek("t_kept")->rgba, (std::vector<std::uint8_t>{5, 6, 7, 8}));
-    EXPECT_EQ(Textures::Peek("t_unknown"), nullptr);
-    EXPECT_EQ(painted, 1);  // peeking paints nothing
-    EXPECT_EQ(Textures::Find("t_released")->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
-    EXPECT_EQ(painted, 2);
-    EXPECT_EQ(Textures::Peek("t_released")->version, version);
-    Textures::Remove("t_released");
-    Textures::Remove("t_kept");
-}
-
 TEST(Textures, PaintedPicturesArePaintedOnceWhenFirstAskedFor) {
     int painted = 0;
     Textures::SetPainted("t_lazy", 1, 2, [&] {

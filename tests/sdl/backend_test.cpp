@@ -10,9 +10,7 @@
 #include <filesystem>
 
 #include "platform/clock.h"
-#include "platform/render/textures.h"
 #include "platform/screen.h"
-#include "platform/sdl/gpu_textures.h"
 #include "platform/sdl/png_file.h"
 #include "tests/sdl/window_fixture.h"
 
@@ -165,31 +163,6 @@ TEST(PngRowWriter, WritesRowByRowAndLeavesNoHalfFileBehind) {
     EXPECT_THROW(engine::sdl::PngRowWriter((dir / "empty.png").string(), 0, 2), std::runtime_error);
     EXPECT_FALSE(fs::exists(dir / "empty.png"));
     fs::remove_all(dir);
-}
-
-TEST_F(BackendTest, AnUploadedPaintedPictureLeavesItsPixelsToTheDriver) {
-    engine::sdl::GpuTextures textures;
-    int painted = 0;
-    engine::Textures::SetPainted("t_uploaded", 2, 1, [&] {
-        ++painted;
-        return std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255};
-    });
-    const auto* first = textures.Resolve("t_uploaded");
-    ASSERT_NE(first, nullptr);
-    EXPECT_NE(first->texture, 0u);
-    EXPECT_TRUE(engine::Textures::Peek("t_uploaded")->rgba.empty());
-    // Later frames use the uploaded texture as it is: nothing is painted again.
-    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(textures.Resolve("t_uploaded"), first);
-    EXPECT_EQ(painted, 1);
-    // New pixels are uploaded again (a picture set from pixels keeps them: nothing could remake them).
-    engine::Textures::Set("t_uploaded", 1, 1, {0, 255, 0, 255});
-    const auto* second = textures.Resolve("t_uploaded");
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->width, 1);
-    EXPECT_EQ(engine::Textures::Peek("t_uploaded")->rgba.size(), 4u);
-    engine::Textures::Remove("t_uploaded");
-    textures.ForgetRemoved();
-    EXPECT_EQ(textures.Resolve("t_uploaded"), nullptr);
 }
 
 }  // namespace
