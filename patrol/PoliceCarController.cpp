@@ -350,27 +350,37 @@ engine::Coroutine PoliceCarController::CrossingManoeuvre() {
     SetYaw(yaw1);
 
     // Across the lanes, sideways, on the frames the way ahead of the car is clear. Held up for
-    // long, it backs off towards where the crossing began until the way clears, so that a car
-    // held up by its nose can drive on.
+    // long, it backs off all the way to where the crossing began before it tries again: a car
+    // held up by its nose can then drive on, and so can whatever waits for that car. (Backing
+    // off only until its own way looked clear left the nose in the lane it held up.)
     const float targetSide = plan.farSide - plan.spacing;
     const float targetAlong = AlongOf(plan);
     const float startSide = SideOf(plan);
     float heldUpFor = 0;
+    bool backingOff = false;
     for (;;) {
         float remaining = targetSide - SideOf(plan);
         if (remaining <= 0) break;
         if (!GameManager::gamePaused) {
+            const float step = kPatrolCrossingSpeed * engine::Time::deltaTime;
+            if (backingOff) {
+                PlaceOnPlan(plan, std::max(startSide, SideOf(plan) - step), targetAlong);
+                if (SideOf(plan) <= startSide) backingOff = false;
+                co_await engine::NextFrame();
+                continue;
+            }
             Vec3 o = RayOrigin();
             Vec3 f = transform()->forward();
             bool clear = !CarOnRay(o, f, carLength + 2) && !CarOnRay(o, f * 2 - plan.ahead * 3, carLength + 2);
-            const float step = kPatrolCrossingSpeed * engine::Time::deltaTime;
             if (clear) {
                 heldUpFor = 0;
                 PlaceOnPlan(plan, SideOf(plan) + std::min(remaining, step), targetAlong);
             } else {
                 heldUpFor += engine::Time::deltaTime;
-                if (heldUpFor > kPatrolCrossingYieldAfter && SideOf(plan) > startSide)
-                    PlaceOnPlan(plan, std::max(startSide, SideOf(plan) - step), targetAlong);
+                if (heldUpFor > kPatrolCrossingYieldAfter && SideOf(plan) > startSide) {
+                    backingOff = true;
+                    heldUpFor = 0;
+                }
             }
         }
         co_await engine::NextFrame();
