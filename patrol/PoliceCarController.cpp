@@ -350,12 +350,13 @@ engine::Coroutine PoliceCarController::CrossingManoeuvre() {
     SetYaw(yaw1);
 
     // Across the lanes, sideways, on the frames the way ahead of the car is clear. Held up for
-    // long, it backs off all the way to where the crossing began before it tries again: a car
-    // held up by its nose can then drive on, and so can whatever waits for that car. (Backing
-    // off only until its own way looked clear left the nose in the lane it held up.)
+    // long, it backs off all the way to the line it stood on before it tries again: a car held
+    // up by its nose can then drive on, and so can whatever waits for that car. (Backing off
+    // only until its own way looked clear, or only to where the turn had brought it, left the
+    // nose in the lane it held up.)
     const float targetSide = plan.farSide - plan.spacing;
     const float targetAlong = AlongOf(plan);
-    const float startSide = SideOf(plan);
+    const float startSide = 0;
     float heldUpFor = 0;
     bool backingOff = false;
     for (;;) {

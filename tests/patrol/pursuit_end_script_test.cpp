@@ -3,7 +3,8 @@
 // within a bound. The table holds roads and seeds where a pursuit once never got there: cars
 // that had overtaken through the oncoming lane met the traffic head-on and waited for ever,
 // holding up the violator, the patrol car or the gap it waits for; a patrol car crossing the road
-// stood nose to nose with a car its nose held up, each waiting for the other.
+// stood nose to nose with a car its nose held up, each waiting for the other, or backed off only
+// until its own way looked clear, its nose still in the lane it held up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,8 +96,10 @@ TEST_P(PursuitEnd, TheFleeingCarsPursuitReachesTheRoadsEndWithinTheBound) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, PursuitEnd,
                          ::testing::Values(PursuitRoad{"Road1", 15}, PursuitRoad{"Road2", 2},
-                                           PursuitRoad{"Road2", 14}, PursuitRoad{"Road3", 15},
-                                           PursuitRoad{"Road4", 20}, PursuitRoad{"Road5", 36}, PursuitRoad{"Road5", 13, 2},
+                                           PursuitRoad{"Road2", 14}, PursuitRoad{"Road2", 30, 1},
+                                           PursuitRoad{"Road2", 48, 2}, PursuitRoad{"Road3", 15},
+                                           PursuitRoad{"Road4", 20}, PursuitRoad{"Road4", 22, 1},
+                                           PursuitRoad{"Road4", 53, 1}, PursuitRoad{"Road5", 36}, PursuitRoad{"Road5", 13, 2},
                                            PursuitRoad{"Road6", 18}),
                          [](const ::testing::TestParamInfo<PursuitRoad>& info) {
                              std::string name = std::string(info.param.road) + "Seed" + std::to_string(info.param.seed);
