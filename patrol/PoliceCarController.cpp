@@ -356,7 +356,7 @@ engine::Coroutine PoliceCarController::CrossingManoeuvre() {
     // nose in the lane it held up.)
     const float targetSide = plan.farSide - plan.spacing;
     const float targetAlong = AlongOf(plan);
-    const float startSide = 0;
+    const float stoodSide = 0;  // the plan is seen from where the car stood
     float heldUpFor = 0;
     bool backingOff = false;
     for (;;) {
@@ -364,21 +364,17 @@ engine::Coroutine PoliceCarController::CrossingManoeuvre() {
         if (remaining <= 0) break;
         if (!GameManager::gamePaused) {
             const float step = kPatrolCrossingSpeed * engine::Time::deltaTime;
-            if (backingOff) {
-                PlaceOnPlan(plan, std::max(startSide, SideOf(plan) - step), targetAlong);
-                if (SideOf(plan) <= startSide) backingOff = false;
-                co_await engine::NextFrame();
-                continue;
-            }
             Vec3 o = RayOrigin();
             Vec3 f = transform()->forward();
-            bool clear = !CarOnRay(o, f, carLength + 2) && !CarOnRay(o, f * 2 - plan.ahead * 3, carLength + 2);
-            if (clear) {
+            if (backingOff) {
+                PlaceOnPlan(plan, std::max(stoodSide, SideOf(plan) - step), targetAlong);
+                backingOff = SideOf(plan) > stoodSide;
+            } else if (!CarOnRay(o, f, carLength + 2) && !CarOnRay(o, f * 2 - plan.ahead * 3, carLength + 2)) {
                 heldUpFor = 0;
                 PlaceOnPlan(plan, SideOf(plan) + std::min(remaining, step), targetAlong);
             } else {
                 heldUpFor += engine::Time::deltaTime;
-                if (heldUpFor > kPatrolCrossingYieldAfter && SideOf(plan) > startSide) {
+                if (heldUpFor > kPatrolCrossingYieldAfter && SideOf(plan) > stoodSide) {
                     backingOff = true;
                     heldUpFor = 0;
                 }
