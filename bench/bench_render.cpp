@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/game_runner.h"
+#include "bench/bench_game_in_process.h"
 #include "data/DataManager.h"
 #include "foundation/Global.h"
 #include "foundation/SceneLoader.h"
@@ -155,22 +156,20 @@ public:
         try {
             GameRunner::Configure(options);
             GameRunner::StartUp();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            failure_ = e.what();
         }
     }
     ~RenderBenchGame() {
         if (!owner_) return;
-        engine::World::Reset();
-        engine::SceneManager::ResetState();
-        G::O = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        engine::Log::SetEcho(true);
+        EndGameInProcess(dir_);
     }
     RenderBenchGame(const RenderBenchGame&) = delete;
     RenderBenchGame& operator=(const RenderBenchGame&) = delete;
 
     bool started() const { return G::O && G::O->SceneLoader && G::O->Settings && G::O->Metrics; }
+    // Why the start failed, for the benchmark's error.
+    std::string failure() const { return failure_.empty() ? "see its log" : failure_; }
 
     // A patrol road without the tutorial's hints, by day or by night.
     void OpenRoad(const std::string& scene, bool night) {
@@ -182,6 +181,7 @@ public:
 private:
     bool owner_ = false;
     std::filesystem::path dir_;
+    std::string failure_;
 };
 
 // Road2 with the gaps of rush hour at night, after two minutes of traffic and pedestrians have
@@ -203,7 +203,7 @@ void BM_BusyRoadFrame(benchmark::State& state) {
     if (!backend) return;
     RenderBenchGame game;
     if (!game.started()) {
-        state.SkipWithError("the game did not start (see its log)");
+        state.SkipWithError(("the game did not start: " + game.failure()).c_str());
         return;
     }
     FillBusyRoad(game);
@@ -262,7 +262,7 @@ void BM_PatrolRoadReloadWindow(benchmark::State& state) {
     if (!backend) return;
     RenderBenchGame game;
     if (!game.started() || !engine::SceneFiles::Exists("Road1")) {
-        state.SkipWithError("the game did not start (see its log)");
+        state.SkipWithError(("the game did not start: " + game.failure()).c_str());
         return;
     }
     auto settled = [] {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_game_in_process.h"
 #include "data/DataManager.h"
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
@@ -85,12 +86,7 @@ public:
         settings_->nightModePrc = 0;  // the same light on every run
     }
     ~TrafficBenchHub() {
-        engine::World::Reset();
-        engine::SceneManager::ResetState();
-        G::O = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        engine::Log::SetEcho(true);
+        EndGameInProcess(dir_);
     }
 
 private:
