@@ -83,7 +83,7 @@ long RenderBenchThreadWaits() {
 // renderer to finish and the swap. Returns its real time in seconds.
 // The main thread's CPU seconds in each part of the frames drawn so far.
 struct RenderBenchParts {
-    double game = 0, draw = 0, world = 0, finish = 0, present = 0;
+    double game = 0, draw = 0, world = 0, walk = 0, finish = 0, present = 0;
 } renderBenchParts;
 
 double DrawOneFrame(engine::sdl::Backend& backend) {
@@ -100,6 +100,7 @@ double DrawOneFrame(engine::sdl::Backend& backend) {
     renderBenchParts.game += t1 - t0, renderBenchParts.draw += t2 - t1;
     renderBenchParts.finish += t3 - t2, renderBenchParts.present += t4 - t3;
     renderBenchParts.world += backend.worldRenderer().stats().cpuMs / 1000.0;
+    renderBenchParts.walk += backend.worldRenderer().stats().walkMs / 1000.0;
     return std::chrono::duration<double>(RenderBenchClock::now() - start).count();
 }
 
@@ -126,6 +127,7 @@ void TimeFrames(benchmark::State& state, engine::sdl::Backend& backend, double t
     state.counters["main_game_ms"] = renderBenchParts.game * perFrame;
     state.counters["main_draw_ms"] = renderBenchParts.draw * perFrame;
     state.counters["main_world_ms"] = renderBenchParts.world * perFrame;
+    state.counters["main_walk_ms"] = renderBenchParts.walk * perFrame;
     state.counters["main_finish_ms"] = renderBenchParts.finish * perFrame;
     state.counters["main_present_ms"] = renderBenchParts.present * perFrame;
     state.counters["main_thread_waits"] =
@@ -136,6 +138,7 @@ void TimeFrames(benchmark::State& state, engine::sdl::Backend& backend, double t
     if (targetMs > 0) state.counters["target_ms"] = targetMs;
     const auto& stats = backend.worldRenderer().stats();
     state.counters["meshes"] = stats.meshes;
+    state.counters["renderers"] = stats.renderers;
     state.counters["draws"] = stats.drawCalls;
     state.counters["lights"] = stats.pointLights;
     state.counters["cameras"] = stats.cameras + stats.targets;

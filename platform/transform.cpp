@@ -2,6 +2,7 @@
 #include "platform/transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/game_object.h"
@@ -160,6 +161,49 @@ void Transform::Rotate(Vec3 e, bool worldSpace) {
 void Transform::LookAt(Vec3 target, Vec3 up) {
     Vec3 d = target - position();
     if (d.SqrLength() > 1e-12f) set_rotation(Quat::LookRotation(d, up));
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    return RefreshWorldCache(0).world;
+}
+
+std::uint64_t Transform::worldStamp() const {
+    return RefreshWorldCache(0).stamp;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix(std::uint64_t check) const {
+    return RefreshWorldCache(check).world;
+}
+
+std::uint64_t Transform::worldStamp(std::uint64_t check) const {
+    return RefreshWorldCache(check).stamp;
+}
+
+std::uint64_t Transform::NewWorldCheck() {
+    static std::atomic<std::uint64_t> transformWorldChecks{0};
+    return transformWorldChecks.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// `check` 0 compares always.
+const Transform::WorldCache& Transform::RefreshWorldCache(std::uint64_t check) const {
+    static std::atomic<std::uint64_t> transformWorldStamps{0};
+    WorldCache& c = worldCache_;
+    if (check != 0 && c.check == check) return c;
+    const WorldCache* parentCache = parent_ ? &parent_->RefreshWorldCache(check) : nullptr;
+    const std::uint64_t parentStamp = parentCache ? parentCache->stamp : 0;
+    c.check = check;
+    if (c.stamp != 0 && c.parent == parent_ && c.parentStamp == parentStamp && c.position == localPosition &&
+        c.rotation == localRotation && c.scale == localScale)
+        return c;
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    c.world = parentCache ? parentCache->world * local : local;
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
+    c.parent = parent_;
+    c.parentStamp = parentStamp;
+    c.stamp = transformWorldStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    return c;
 }
 
 }  // namespace engine

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/render/matrix4x4.h"
 
 namespace engine {
 
@@ -56,11 +59,41 @@ public:
     void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
     void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
 
+    // The matrix from this object's space to the world's, through its parents. Kept between
+    // calls and worked out again only when the local position, rotation or scale of this
+    // transform or of an ancestor, or the parent itself, has changed since (the fields are
+    // compared, so a change through any path is seen).
+    const Matrix4x4& localToWorldMatrix() const;
+    // A number that changes whenever localToWorldMatrix does (never 0): what was worked out
+    // from the matrix holds while the stamp stays the same. Stamps are unique across
+    // transforms.
+    std::uint64_t worldStamp() const;
+    // The same, for a caller that asks about many transforms at a moment when none can move
+    // (the renderer during a frame's drawing): with the same `check` (a number it takes from
+    // NewWorldCheck for that moment) each transform's fields, and its ancestors', are compared
+    // only the first time, so the objects under one parent do not compare the parent again.
+    std::uint64_t worldStamp(std::uint64_t check) const;
+    const Matrix4x4& localToWorldMatrix(std::uint64_t check) const;
+    static std::uint64_t NewWorldCheck();
+
 private:
     friend class GameObject;
     friend class World;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The local fields and parent the world matrix was last worked out from.
+    struct WorldCache {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        const Transform* parent = nullptr;
+        std::uint64_t parentStamp = 0;
+        std::uint64_t stamp = 0;  // 0: never worked out
+        std::uint64_t check = 0;  // the last check that compared the fields
+        Matrix4x4 world;
+    };
+    mutable WorldCache worldCache_;
+    const WorldCache& RefreshWorldCache(std::uint64_t check) const;
 };
 
 }  // namespace engine

@@ -38,6 +38,27 @@ Vec3 Matrix4x4::MultiplyVector(Vec3 v) const {
             at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
 }
 
+std::array<float, 9> Matrix4x4::NormalMatrix() const {
+    float a = at(0, 0), b = at(0, 1), c = at(0, 2);
+    float d = at(1, 0), e = at(1, 1), f = at(1, 2);
+    float g = at(2, 0), h = at(2, 1), i = at(2, 2);
+    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+    // Column-major inverse transpose = cofactor matrix / det, laid out by columns.
+    return {(e * i - f * h) * inv,  -(b * i - c * h) * inv, (b * f - c * e) * inv,
+            -(d * i - f * g) * inv, (a * i - c * g) * inv,  -(a * f - c * d) * inv,
+            (d * h - e * g) * inv,  -(a * h - b * g) * inv, (a * e - b * d) * inv};
+}
+
+Matrix4x4 Matrix4x4::WithAxesScaled(Vec3 scale) const {
+    if (scale.x == 1 && scale.y == 1 && scale.z == 1) return *this;
+    Matrix4x4 r = *this;
+    const float s[3] = {scale.x, scale.y, scale.z};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 4; ++row) r.at(row, c) *= s[c];
+    return r;
+}
+
 Matrix4x4 Matrix4x4::Translate(Vec3 t) {
     Matrix4x4 r;
     r.at(0, 3) = t.x;
@@ -67,8 +88,22 @@ Matrix4x4 Matrix4x4::Scale(Vec3 s) {
     return r;
 }
 
+// Translate(t) * Rotate(q) * Scale(s) written out: the rotation's columns times the scale, the
+// translation in the last column (the same numbers without the two products).
 Matrix4x4 Matrix4x4::TRS(Vec3 t, Quat q, Vec3 s) {
-    return Translate(t) * Rotate(q) * Scale(s);
+    Matrix4x4 r;
+    auto column = [&r](int c, Vec3 v, float scale) {
+        r.at(0, c) = v.x * scale;
+        r.at(1, c) = v.y * scale;
+        r.at(2, c) = v.z * scale;
+    };
+    column(0, q * Vec3::Right(), s.x);
+    column(1, q * Vec3::Up(), s.y);
+    column(2, q * Vec3::Forward(), s.z);
+    r.at(0, 3) = t.x;
+    r.at(1, 3) = t.y;
+    r.at(2, 3) = t.z;
+    return r;
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fovY, float aspect, float n, float f) {

@@ -22,6 +22,11 @@ struct Matrix4x4 {
     // The point transformed as an affine matrix (no divide).
     Vec3 MultiplyPoint3x4(Vec3 p) const;
     Vec3 MultiplyVector(Vec3 v) const;
+    // The inverse transpose of the upper 3 × 3, by columns (normals under non-uniform scale);
+    // zero for a flat matrix.
+    std::array<float, 9> NormalMatrix() const;
+    // Each axis column times its scale: the matrix of a unit shape drawn at that size.
+    Matrix4x4 WithAxesScaled(Vec3 scale) const;
 
     static Matrix4x4 Identity() { return {}; }
     static Matrix4x4 Translate(Vec3 t);
@@ -31,7 +36,8 @@ struct Matrix4x4 {
     // OpenGL projections: eye space looks down -z, clip space z runs from -1 (near) to 1 (far).
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float zNear, float zFar);
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
-    // The object's local-to-world matrix through its parents.
+    // The object's local-to-world matrix through its parents, worked out afresh (the
+    // transform's own localToWorldMatrix keeps it between changes).
     static Matrix4x4 LocalToWorld(const Transform& t);
 };
 

@@ -53,6 +53,22 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() const {
 }
 
 const std::shared_ptr<Mesh>& MeshFilter::drawnMesh(Vec3& scale) const {
+    if (drawn_ && drawnCustom_ == custom_.get() && drawnSegments_ == segments && drawnSize_ == size &&
+        drawnPrimitive_ == primitive) {
+        scale = drawnScale_;
+        return *drawn_;
+    }
+    const std::shared_ptr<Mesh>& found = FindDrawnMesh(scale);
+    drawn_ = &found;
+    drawnScale_ = scale;
+    drawnCustom_ = custom_.get();
+    drawnPrimitive_ = primitive;
+    drawnSize_ = size;
+    drawnSegments_ = segments;
+    return found;
+}
+
+const std::shared_ptr<Mesh>& MeshFilter::FindDrawnMesh(Vec3& scale) const {
     scale = {1, 1, 1};
     if (custom_ || primitive.empty()) return mesh();
     Vec3 s;

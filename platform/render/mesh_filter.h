@@ -35,6 +35,15 @@ public:
 
 private:
     std::shared_ptr<Mesh> custom_;
+    // What drawnMesh last answered (custom_ or one of the meshes below, or none), and the fields it
+    // answered for: asked again with the same ones, it answers without looking (next to the
+    // fields, so the check reads few cache lines).
+    mutable const std::shared_ptr<Mesh>* drawn_ = nullptr;
+    mutable Vec3 drawnScale_{1, 1, 1};
+    mutable const Mesh* drawnCustom_ = nullptr;
+    mutable std::string drawnPrimitive_;
+    mutable Vec3 drawnSize_{};
+    mutable int drawnSegments_ = 0;
     // The shared primitive last found, and the fields it was found for.
     mutable std::shared_ptr<Mesh> found_;
     mutable std::string foundPrimitive_;
@@ -44,6 +53,7 @@ private:
     mutable std::shared_ptr<Mesh> unit_;
     mutable std::string unitPrimitive_;
     mutable int unitSegments_ = 0;
+    const std::shared_ptr<Mesh>& FindDrawnMesh(Vec3& scale) const;
 };
 
 }  // namespace engine

@@ -33,30 +33,6 @@ float Luminance(Color c) {
     return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
 }
 
-// The inverse transpose of the matrix's upper 3 × 3 (normals under non-uniform scale).
-std::array<float, 9> NormalMatrix(const Matrix4x4& m) {
-    float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
-    float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
-    float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
-    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-    float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-    // Column-major inverse transpose = cofactor matrix / det, laid out by columns.
-    return {(e * i - f * h) * inv,  -(b * i - c * h) * inv, (b * f - c * e) * inv,
-            -(d * i - f * g) * inv, (a * i - c * g) * inv,  -(a * f - c * d) * inv,
-            (d * h - e * g) * inv,  -(a * h - b * g) * inv, (a * e - b * d) * inv};
-}
-
-// The object's matrix with a unit mesh's size folded in: each axis column times its scale
-// (for a box exactly the sized box's corners, since its halves scale by a power of two).
-Matrix4x4 ScaledModel(const Matrix4x4& world, Vec3 scale) {
-    if (scale.x == 1 && scale.y == 1 && scale.z == 1) return world;
-    Matrix4x4 m = world;
-    const float s[3] = {scale.x, scale.y, scale.z};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 4; ++r) m.at(r, c) *= s[c];
-    return m;
-}
-
 // The six planes of the view (left, right, bottom, top, near, far) from the view-projection
 // matrix, each as (normal, offset) with the inside positive.
 std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
@@ -118,6 +94,26 @@ double RendererThreadSeconds() {
 
 bool Visible(const GameObject* o, const Camera& camera) {
     return (camera.cullingMask & (1 << (o->layer & 31))) != 0;
+}
+
+// Asks for the cache lines of the object at `p` ahead of their use.
+template <class T>
+void PrefetchWhole(const T* p) {
+    const char* bytes = reinterpret_cast<const char*>(p);
+    for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
+// The walk over the live renderers waits on memory more than it computes: each renderer, its
+// game object and its transform lie apart on the heap, and each needs the one before it to be
+// found. Asked for in three steps a few renderers ahead, the loads for the coming renderers
+// overlap the work on this one.
+void PrefetchRenderersAhead(const World::LiveView<MeshRenderer>& live, size_t i) {
+    constexpr size_t kStep = 4;
+    const size_t n = live.size();
+    if (i + 3 * kStep < n) PrefetchWhole(live[i + 3 * kStep]);
+    if (i + 2 * kStep < n) PrefetchWhole(live[i + 2 * kStep]->gameObject());
+    if (i + kStep < n)
+        if (const GameObject* o = live[i + kStep]->gameObject()) PrefetchWhole(o->transform());
 }
 
 bool CastsGroundShadow(const GameObject* o) {
@@ -252,13 +248,9 @@ void WorldRenderer::ForgetUnusedMeshes() {
 void WorldRenderer::Render(const PixelRect& viewport, Color emptyColor) {
     const double cpuStart = RendererThreadSeconds();
     stats_ = {};
-    // What every camera of the frame shares: the objects' world matrices as they are found, and
-    // the enabled outlines.
-    frameNodes_.clear();
-    ++nodeRound_;
-    size_t slots = 64;
-    while (slots < World::Current().objects().size() * 2) slots *= 2;
-    if (nodeSlots_.size() < slots) GrowNodeTable(slots);
+    // What every camera of the frame shares: the enabled outlines, and one check of each
+    // transform (nothing moves while the frame is drawn).
+    transformCheck_ = Transform::NewWorldCheck();
     frameOutlines_.clear();
     for (Outline* o : World::Current().Live<Outline>())
         if (o->color.a > 0 && o->width > 0) frameOutlines_.emplace(o->gameObject(), o);
@@ -341,62 +333,21 @@ void WorldRenderer::DrawSky(const Camera& camera, Color sun, Color ambient) {
     glEnable(GL_CULL_FACE);
 }
 
-// An object's world matrix (its parent's times its own place), and the nearest of itself and
-// its ancestors that casts a ground shadow and that has an enabled outline; each transform is
-// worked out once a frame.
-size_t WorldRenderer::NodeOf(const Transform* t) {
-    auto firstSlot = [&] {
-        return (reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull & (nodeSlots_.size() - 1);
-    };
-    for (size_t slot = firstSlot();; slot = (slot + 1) & (nodeSlots_.size() - 1)) {
-        const NodeSlot& s = nodeSlots_[slot];
-        if (s.round != nodeRound_) break;
-        if (s.key == t) return s.node;
-    }
-    FrameNode node;
-    Matrix4x4 local = Matrix4x4::TRS(t->localPosition, t->localRotation, t->localScale);
-    const FrameNode* parent = nullptr;
-    if (t->parent()) parent = &frameNodes_[NodeOf(t->parent())];
-    node.world = parent ? parent->world * local : local;
-    GameObject* object = t->gameObject();
-    node.shadowCaster = CastsGroundShadow(object) ? object : parent ? parent->shadowCaster : nullptr;
-    node.outline = nullptr;
-    if (!frameOutlines_.empty()) {
-        auto it = frameOutlines_.find(object);
-        node.outline = it != frameOutlines_.end() ? it->second : parent ? parent->outline : nullptr;
-    }
-    // The parent's entry, made above, may have taken the free slot or grown the table.
-    size_t slot = firstSlot();
-    while (nodeSlots_[slot].round == nodeRound_) slot = (slot + 1) & (nodeSlots_.size() - 1);
-    frameNodes_.push_back(node);
-    nodeSlots_[slot] = {t, nodeRound_, frameNodes_.size() - 1};
-    if (frameNodes_.size() * 2 > nodeSlots_.size()) GrowNodeTable(nodeSlots_.size() * 2);
-    return frameNodes_.size() - 1;
+// The nearest of the object and its ancestors that casts a ground shadow (a car), or null.
+GameObject* WorldRenderer::ShadowCasterOf(const Transform* t) {
+    for (; t; t = t->parent())
+        if (CastsGroundShadow(t->gameObject())) return t->gameObject();
+    return nullptr;
 }
 
-// A table of `slots` (a power of two) holding the frame's nodes found so far.
-void WorldRenderer::GrowNodeTable(size_t slots) {
-    std::vector<NodeSlot> old = std::move(nodeSlots_);
-    nodeSlots_.assign(slots, NodeSlot{});
-    const size_t mask = slots - 1;
-    for (const NodeSlot& s : old) {
-        if (s.round != nodeRound_) continue;
-        size_t slot = (reinterpret_cast<std::uintptr_t>(s.key) >> 4) * 0x9E3779B97F4A7C15ull & mask;
-        while (nodeSlots_[slot].round == nodeRound_) slot = (slot + 1) & mask;
-        nodeSlots_[slot] = s;
+// The enabled outline of the object or its nearest outlined ancestor, or null.
+const Outline* WorldRenderer::OutlineOf(const Transform* t) const {
+    if (frameOutlines_.empty()) return nullptr;
+    for (; t; t = t->parent()) {
+        auto it = frameOutlines_.find(t->gameObject());
+        if (it != frameOutlines_.end()) return it->second;
     }
-}
-
-// The world box around a mesh's own box placed by `world`.
-Bounds WorldRenderer::WorldBounds(const Matrix4x4& world, const Bounds& local) {
-    Vec3 c = local.center, e = local.extents;
-    Vec3 centre{world.at(0, 0) * c.x + world.at(0, 1) * c.y + world.at(0, 2) * c.z + world.at(0, 3),
-                world.at(1, 0) * c.x + world.at(1, 1) * c.y + world.at(1, 2) * c.z + world.at(1, 3),
-                world.at(2, 0) * c.x + world.at(2, 1) * c.y + world.at(2, 2) * c.z + world.at(2, 3)};
-    Vec3 extents{std::fabs(world.at(0, 0)) * e.x + std::fabs(world.at(0, 1)) * e.y + std::fabs(world.at(0, 2)) * e.z,
-                 std::fabs(world.at(1, 0)) * e.x + std::fabs(world.at(1, 1)) * e.y + std::fabs(world.at(1, 2)) * e.z,
-                 std::fabs(world.at(2, 0)) * e.x + std::fabs(world.at(2, 1)) * e.y + std::fabs(world.at(2, 2)) * e.z};
-    return Bounds(centre, extents * 2.0f);
+    return nullptr;
 }
 
 // The lights of each ground cell, as a texture the lit shader reads.
@@ -511,7 +462,14 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     shadowCasters.index.clear();
     shadowCasters.bounds.clear();
     glUniform1i(lit_->Uniform("uFogMode"), fogMode);
-    for (MeshRenderer* r : world.Live<MeshRenderer>()) {
+    const double walkStart = RendererThreadSeconds();
+    const auto live = world.Live<MeshRenderer>();
+    stats_.renderers += static_cast<int>(live.size());
+    const Mesh* lastMesh = nullptr;  // objects in a row often share a mesh
+    GpuMesh* lastGpu = nullptr;
+    for (size_t i = 0; i < live.size(); ++i) {
+        PrefetchRenderersAhead(live, i);
+        MeshRenderer* r = live[i];
         if (!Visible(r->gameObject(), camera)) continue;
         auto* filter = r->filter();
         if (!filter) continue;
@@ -519,11 +477,11 @@ void WorldRenderer::RenderCamera(Camera& camera) {
         Vec3 meshScale;
         const std::shared_ptr<Mesh>& mesh = filter->drawnMesh(meshScale);
         if (!mesh || mesh->triangles.empty()) continue;
-        const size_t nodeIndex = NodeOf(r->transform());
-        const FrameNode& node = frameNodes_[nodeIndex];
-        Bounds bounds = WorldBounds(ScaledModel(node.world, meshScale), mesh->bounds);
-        if (node.shadowCaster) {
-            auto [it, fresh] = shadowCasters.index.try_emplace(node.shadowCaster, shadowCasters.bounds.size());
+        // Kept from the frames before while the object and the mesh stay where they were.
+        const MeshRenderer::Placement& placement = r->PlaceMesh(*mesh, meshScale, transformCheck_);
+        const Bounds& bounds = placement.bounds;
+        if (GameObject* caster = ShadowCasterOf(r->transform())) {
+            auto [it, fresh] = shadowCasters.index.try_emplace(caster, shadowCasters.bounds.size());
             if (fresh)
                 shadowCasters.bounds.push_back(bounds);
             else
@@ -538,8 +496,11 @@ void WorldRenderer::RenderCamera(Camera& camera) {
             Vec3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
             if ((nearest - p).SqrLength() < points[i].range * points[i].range) mask |= 1u << i;
         }
-        GpuMesh* gpu = &Upload(mesh);
-        Draw d{r, nodeIndex, gpu, meshScale, Distance(bounds.center, eyePosition), mask, 0};
+        if (mesh.get() != lastMesh) {
+            lastGpu = &Upload(mesh);
+            lastMesh = mesh.get();
+        }
+        Draw d{r, &placement, OutlineOf(r->transform()), lastGpu, Distance(bounds.center, eyePosition), mask, 0};
         (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     // Opaque objects go by mesh, the mesh with the nearest object first and each mesh's objects
@@ -547,6 +508,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     GroupByMeshNearestFirst(opaque);
     std::sort(transparent.begin(), transparent.end(),
               [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+    stats_.walkMs += static_cast<float>((RendererThreadSeconds() - walkStart) * 1000);
     FillInstances(opaque, transparent);
     SubmitInstanced(opaque, 0);
     // The sky fills only what no opaque mesh covered: its pixels there fail the depth test
@@ -636,11 +598,9 @@ void WorldRenderer::FillInstances(const std::vector<Draw>& opaque, const std::ve
     for (const auto* list : {&opaque, &transparent})
         for (const Draw& d : *list) {
             MeshRenderer* r = d.renderer;
-            const Matrix4x4 model = ScaledModel(frameNodes_[d.node].world, d.meshScale);
-            auto normal = NormalMatrix(model);
             Instance& in = instanceScratch_.emplace_back();
-            std::copy(model.m.begin(), model.m.end(), in.model);
-            std::copy(normal.begin(), normal.end(), in.normal);
+            std::copy(d.placement->model.m.begin(), d.placement->model.m.end(), in.model);
+            std::copy(d.placement->normal.begin(), d.placement->normal.end(), in.normal);
             in.color[0] = r->color.r, in.color[1] = r->color.g, in.color[2] = r->color.b, in.color[3] = r->color.a;
             in.emission[0] = r->emissionColor.r, in.emission[1] = r->emissionColor.g;
             in.emission[2] = r->emissionColor.b, in.emission[3] = r->receiveFog ? 1.0f : 0.0f;
@@ -706,16 +666,14 @@ void WorldRenderer::DrawOutlines(const std::vector<Draw>& opaque, const std::vec
     glCullFace(GL_FRONT);
     for (const auto* list : {&opaque, &transparent})
         for (const Draw& d : *list) {
-            const FrameNode& node = frameNodes_[d.node];
-            const Outline* outline = node.outline;
+            const Outline* outline = d.outline;
             if (!outline) continue;
             const GpuMesh& g = *d.gpu;
-            const Matrix4x4 model = ScaledModel(node.world, d.meshScale);
             // The rim follows the object's turn alone: a unit shape's smoothed normals are the
             // sized shape's (each is the mean of the face normals meeting at a corner).
-            auto normal = NormalMatrix(node.world);
+            auto normal = d.renderer->transform()->localToWorldMatrix(transformCheck_).NormalMatrix();
             Color c = outline->color;
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, d.placement->model.data());
             glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, normal.data());
             glUniform4f(uColor, c.r, c.g, c.b, 1);
             glUniform1f(uWidth, outline->width);

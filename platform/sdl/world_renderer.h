@@ -15,6 +15,7 @@
 #include "platform/math.h"
 #include "platform/physics/bounds.h"
 #include "platform/render/matrix4x4.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/sdl/light_grid.h"
 #include "platform/sdl/viewport.h"
 
@@ -22,7 +23,6 @@ namespace engine {
 class Camera;
 class GameObject;
 class Mesh;
-class MeshRenderer;
 class Outline;
 class Transform;
 }  // namespace engine
@@ -50,6 +50,7 @@ public:
     // What the last Render drew, for the log and the benchmark.
     struct Stats {
         int cameras = 0;
+        int renderers = 0;  // live mesh renderers looked at (each camera's walk counts)
         int meshes = 0;
         int pointLights = 0;
         int shadows = 0;
@@ -59,6 +60,7 @@ public:
         int outlined = 0;  // meshes drawn with an outline
         float lightsPerCell = 0;  // point lights that may reach a ground cell, on average (last camera)
         float cpuMs = 0;          // the calling thread's CPU time in Render (the driver's share included)
+        float walkMs = 0;         // of which finding, placing and sorting the objects to draw (no driver calls)
     };
     const Stats& stats() const { return stats_; }
 
@@ -80,12 +82,6 @@ private:
         std::uint64_t rankRound = 0;  // the sorting of a draw list: when and where this mesh came first
         size_t rank = 0;
     };
-    // An object's transform as the frame sees it (see NodeOf).
-    struct FrameNode {
-        Matrix4x4 world;
-        GameObject* shadowCaster;
-        const Outline* outline;
-    };
     struct Sprite {  // one vertex of a camera-facing quad
         Vec3 position;
         Vec2 corner;  // -1..1 across the quad
@@ -100,9 +96,9 @@ private:
     };
     struct Draw {
         MeshRenderer* renderer;
-        size_t node;  // its world matrix and outline, in frameNodes_
+        const MeshRenderer::Placement* placement;  // its model matrix and box (a unit shape at its filter's size)
+        const Outline* outline;                    // its own or its nearest ancestor's, or null
         GpuMesh* gpu;
-        Vec3 meshScale;  // a unit shape drawn at its filter's size (1 for any other mesh)
         float distance;
         std::uint32_t pointMask;  // the point lights that reach it
         size_t rank;              // of its mesh in the draw order
@@ -123,9 +119,8 @@ private:
 
     void RenderCamera(Camera& camera);
     void BindLightGrid(const std::vector<PointLight>& points);
-    size_t NodeOf(const Transform* t);
-    void GrowNodeTable(size_t slots);
-    static Bounds WorldBounds(const Matrix4x4& world, const Bounds& local);
+    static GameObject* ShadowCasterOf(const Transform* t);
+    const Outline* OutlineOf(const Transform* t) const;
     void GroupByMeshNearestFirst(std::vector<Draw>& draws);
     void FillInstances(const std::vector<Draw>& opaque, const std::vector<Draw>& transparent);
     void BindInstances(size_t first);
@@ -147,16 +142,7 @@ private:
     LightGrid lightGrid_;
     std::vector<LightGrid::Sphere> lightSpheres_;
     std::vector<PointLight> pointScratch_;
-    // The frame's nodes, and where each transform's is: an open-addressed table of a power of
-    // two slots, emptied each frame by moving to a new round, so a frame allocates nothing.
-    std::vector<FrameNode> frameNodes_;
-    struct NodeSlot {
-        const Transform* key = nullptr;
-        std::uint64_t round = 0;
-        size_t node = 0;
-    };
-    std::vector<NodeSlot> nodeSlots_;
-    std::uint64_t nodeRound_ = 0;
+    std::uint64_t transformCheck_ = 0;  // the frame's (see Transform::worldStamp)
     std::unordered_map<const GameObject*, const Outline*> frameOutlines_;
     std::vector<Draw> opaqueScratch_, transparentScratch_;
     ShadowCasters shadowScratch_;

@@ -1,14 +1,17 @@
 // Pictures beyond the plain frame, in a real window: named textures painted by raw images (the
 // right way up), a camera rendering into a named texture that a raw image then shows, and the
 // outline highlight around an object and its children, switched on and off; objects that share a
-// mesh drawn together, the same with and without the driver's base instances.
+// mesh drawn together, the same with and without the driver's base instances; and after any change
+// to an object the same picture as a world built afresh.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
@@ -284,3 +287,60 @@ TEST_F(WorldPicturesTest, BoxesOfEverySizeDrawInOneCallEachAtItsOwnSize) {
 }
 
 }  // namespace
+
+// What the renderer keeps from the frames before never shows: after each change the warm
+// renderer draws the same pixels as a world built afresh in the changed state (and the change
+// shows at all).
+TEST_F(WorldPicturesTest, AfterEachChangeTheKeptPlacesDrawWhatAFreshWorldDraws) {
+    struct Boxes {
+        GameObject *parent, *child, *lone;
+    };
+    auto build = [&] {
+        World::Reset();
+        MakeCamera("Camera", {0, 0, 0, 1}, 14)->cullingMask = 1 << 0;
+        GameObject* sun = CreateGameObject("Sun");
+        sun->transform()->localRotation = Quat::Euler(50, 30, 0);
+        auto* light = sun->AddComponent<Light>();
+        light->type = Light::Type::Directional;
+        Boxes b{MakeBox("Parent", {-1.5f, 0, 0}, Color::Black()),
+                MakeBox("Child", {0, 1.5f, 0}, Color::Black()), MakeBox("Lone", {2, -1, 0}, Color::Black())};
+        b.child->transform()->SetParent(b.parent->transform(), false);
+        for (GameObject* o : {b.parent, b.child, b.lone})
+            o->GetComponent<MeshRenderer>()->color = {0.9f, 0.6f, 0.3f, 1};
+        b.parent->transform()->localRotation = Quat::Euler(0, 25, 0);
+        return b;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Boxes&)> apply;
+    };
+    const Case cases[] = {
+        {"the child moved", [](Boxes& b) { b.child->transform()->localPosition = {0.5f, 2, 0}; }},
+        {"the parent turned", [](Boxes& b) { b.parent->transform()->localRotation = Quat::Euler(20, -40, 0); }},
+        {"the parent was scaled", [](Boxes& b) { b.parent->transform()->localScale = {1.5f, 0.5f, 1}; }},
+        {"the child went under the lone box",
+         [](Boxes& b) { b.child->transform()->SetParent(b.lone->transform(), false); }},
+        {"the filter's size changed", [](Boxes& b) { b.lone->GetComponent<MeshFilter>()->size = {2, 0.5f, 1}; }},
+        {"the filter's shape changed", [](Boxes& b) { b.lone->GetComponent<MeshFilter>()->primitive = "cylinder"; }},
+        {"the filter was given its own mesh",
+         [](Boxes& b) { b.lone->GetComponent<MeshFilter>()->set_mesh(Mesh::Prism(0.8f, 1.5f, 5)); }},
+        {"the renderer was switched off",
+         [](Boxes& b) { b.child->GetComponent<MeshRenderer>()->set_enabled(false); }},
+        {"the filter was removed",
+         [](Boxes& b) { World::Current().DestroyImmediate(b.lone->GetComponent<MeshFilter>()); }},
+        {"the object went to a layer the camera leaves out", [](Boxes& b) { b.child->layer = 5; }},
+        {"the parent was switched off", [](Boxes& b) { b.parent->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        Boxes warm = build();
+        Frame();
+        const sdl::RgbaImage before = Frame();
+        c.apply(warm);
+        const sdl::RgbaImage changed = Frame();
+        Boxes fresh = build();
+        c.apply(fresh);
+        const sdl::RgbaImage expected = Frame();
+        EXPECT_NE(before.pixels, changed.pixels) << c.change << " did not show";
+        EXPECT_EQ(changed.pixels, expected.pixels) << c.change << ": the warm renderer drew something else";
+    }
+}
