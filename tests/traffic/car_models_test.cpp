@@ -21,6 +21,7 @@
 #include "platform/scene_manager.h"
 #include "tests/content/content_db.h"
 #include "traffic/vehicles/CarModel.h"
+#include "traffic/vehicles/ModelParts.h"
 #include "traffic/vehicles/VehicleRecipe.h"
 
 using engine::GameObject;
@@ -152,6 +153,29 @@ TEST_F(CarModels, CarsOfOneRecipeShareTheirMeshes) {
             EXPECT_LE(a->transform()->Find("Body")->children().size(), 2u);
         }
     }
+}
+
+TEST_F(CarModels, APrefabOfPrimitivesDrawsAsAFewSharedMeshesWithItsLampsLit) {
+    // The showcase's car: a body box with cabin, roof, four wheels and four lamps as children.
+    auto t = Resources::LoadTemplate("Showcase/Car");
+    ASSERT_TRUE(t);
+    GameObject* a = engine::Instantiate(*t);
+    GameObject* b = engine::Instantiate(*t);
+    ModelCount n = CountModel(a);
+    EXPECT_EQ(n.parts, 4) << "the body, its plain parts, the head lamps and the tail lamps";
+    EXPECT_EQ(n.triangles, 3 * 12 + 4 * 56 + 4 * 12) << "every part's triangles, none lost";
+    for (const char* lamp : {"HeadLampLeft", "TailLampLeft"}) {
+        Transform* ta = a->transform()->Find(lamp);
+        Transform* tb = b->transform()->Find(lamp);
+        ASSERT_TRUE(ta && tb) << lamp;
+        EXPECT_NE(engine::ColorToHex(ta->gameObject()->GetComponent<MeshRenderer>()->emissionColor), "#000000FF");
+        EXPECT_EQ(ta->gameObject()->GetComponent<engine::MeshFilter>()->mesh(),
+                  tb->gameObject()->GetComponent<engine::MeshFilter>()->mesh());
+    }
+    Transform* parts = a->transform()->Find("Parts");
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->gameObject()->GetComponent<engine::MeshFilter>()->mesh(),
+              b->transform()->Find("Parts")->gameObject()->GetComponent<engine::MeshFilter>()->mesh());
 }
 
 TEST_F(CarModels, TheColourTintsTheBodyAndLeavesTheTrim) {

@@ -1,12 +1,12 @@
 // Building model parts from shared primitive meshes.
 #include "traffic/vehicles/ModelParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "platform/reflection.h"
@@ -97,7 +97,7 @@ MeshRenderer* AddMeasuringBeam(const ModelParts& parts, Vec3 lens, float reach, 
 
 namespace {
 
-bool ModelPartIsPlain(const Transform* part) {
+bool ModelPartIsPlain(const Transform* part) {  // lit parts too: they merge by their light
     const GameObject* o = part->gameObject();
     if (!part->children().empty() || !o->activeSelf() || o->components().size() != 3) return false;
     const Vec3 s = part->localScale;
@@ -105,8 +105,7 @@ bool ModelPartIsPlain(const Transform* part) {
     auto* renderer = o->GetComponent<MeshRenderer>();
     auto* filter = o->GetComponent<engine::MeshFilter>();
     if (!renderer || !filter || !renderer->enabled() || !filter->mesh()) return false;
-    const Color e = renderer->emissionColor;
-    return renderer->color.a >= 0.999f && e.r == 0 && e.g == 0 && e.b == 0 && renderer->receiveFog;
+    return renderer->color.a >= 0.999f && renderer->receiveFog;
 }
 
 // What makes two merged meshes the same: every part's mesh, place, turn, size, colour.
@@ -163,17 +162,35 @@ std::shared_ptr<engine::Mesh> MergedModelMesh(const std::vector<Transform*>& par
 
 void MergePlainParts(Transform* group, const std::string& plainName, bool (*tinted)(const std::string& name),
                      const std::string& tintedName) {
-    std::vector<Transform*> plain, tint;
-    for (Transform* part : group->children())
-        if (ModelPartIsPlain(part)) (tinted && tinted(part->gameObject()->name) ? tint : plain).push_back(part);
-    for (auto [parts, name, colours] : {std::tuple{&plain, &plainName, true}, std::tuple{&tint, &tintedName, false}}) {
-        if (parts->size() < 2) continue;
-        const Color color = colours ? Color::White() : parts->front()->gameObject()->GetComponent<MeshRenderer>()->color;
-        std::shared_ptr<engine::Mesh> mesh = MergedModelMesh(*parts, colours);
-        for (Transform* part : *parts) engine::World::Current().DestroyImmediate(part->gameObject());
-        GameObject* o = ModelParts(group).Group(*name, {});
+    // Parts merge with those of their kind: the tinted ones, the unlit ones, and lamps with
+    // the same light (drawn as one, so switched as one).
+    struct Kind {
+        bool tint;
+        Color emission;
+        std::vector<Transform*> parts;
+    };
+    std::vector<Kind> kinds;
+    for (Transform* part : group->children()) {
+        if (!ModelPartIsPlain(part)) continue;
+        const bool tint = tinted && tinted(part->gameObject()->name);
+        const Color e = part->gameObject()->GetComponent<MeshRenderer>()->emissionColor;
+        auto same = [&](const Kind& k) { return k.tint == tint && k.emission == e; };
+        auto it = std::find_if(kinds.begin(), kinds.end(), same);
+        if (it == kinds.end()) it = kinds.insert(kinds.end(), Kind{tint, e, {}});
+        it->parts.push_back(part);
+    }
+    for (Kind& kind : kinds) {
+        if (kind.parts.size() < 2) continue;
+        const bool lit = kind.emission.r != 0 || kind.emission.g != 0 || kind.emission.b != 0;
+        const std::string name = kind.tint ? tintedName : lit ? kind.parts.front()->gameObject()->name : plainName;
+        const Color color = kind.tint ? kind.parts.front()->gameObject()->GetComponent<MeshRenderer>()->color : Color::White();
+        std::shared_ptr<engine::Mesh> mesh = MergedModelMesh(kind.parts, !kind.tint);
+        for (Transform* part : kind.parts) engine::World::Current().DestroyImmediate(part->gameObject());
+        GameObject* o = ModelParts(group).Group(name, {});
         o->AddComponent<engine::MeshFilter>()->set_mesh(std::move(mesh));
-        o->AddComponent<MeshRenderer>()->color = color;
+        auto* renderer = o->AddComponent<MeshRenderer>();
+        renderer->color = color;
+        renderer->emissionColor = kind.emission;
     }
 }
 
