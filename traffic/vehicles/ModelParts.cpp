@@ -131,10 +131,17 @@ std::shared_ptr<engine::Mesh> MergedModelMesh(const std::vector<Transform*>& par
         const Color c = colours ? o->GetComponent<MeshRenderer>()->color : Color::White();
         for (float f : {p.x, p.y, p.z, s.x, s.y, s.z, q.x, q.y, q.z, q.w, c.r, c.g, c.b}) key.Add(f);
     }
-    // The meshes live as long as the program: a handful per model kind.
-    static std::map<ModelMergeKey, std::shared_ptr<engine::Mesh>> merged;
-    auto& mesh = merged[key];
-    if (mesh) return mesh;
+    // The meshes live as long as the program: a handful per model kind. Each keeps the meshes
+    // it was made of, so no other mesh can come to have their addresses in a key.
+    struct Merged {
+        std::shared_ptr<engine::Mesh> mesh;
+        std::vector<std::shared_ptr<engine::Mesh>> sources;
+    };
+    static std::map<ModelMergeKey, Merged> merged;
+    Merged& entry = merged[key];
+    if (entry.mesh) return entry.mesh;
+    for (const Transform* part : parts) entry.sources.push_back(part->gameObject()->GetComponent<engine::MeshFilter>()->mesh());
+    auto& mesh = entry.mesh;
     mesh = std::make_shared<engine::Mesh>();
     mesh->name = "Merged " + parts.front()->gameObject()->name;
     for (const Transform* part : parts) {
