@@ -48,6 +48,8 @@ engine::GameObject* PlaceRoadProp(const std::string& kind, engine::Vec3 position
     auto* model = prop->AddComponent<RoadProp>();
     model->length = length;
     model->SetKind(kind);
+    // A placed prop stays as built: its plain parts draw as one shared mesh.
+    model->mergePlainParts = true;
     model->Build();
     // Street lamps switch with the time of day.
     if (kind == "lamp_post") StreetLightController::Fit(prop);

@@ -21,6 +21,7 @@
 #include "platform/scene_manager.h"
 #include "tests/content/content_db.h"
 #include "traffic/vehicles/CarModel.h"
+#include "traffic/vehicles/ModelParts.h"
 #include "traffic/vehicles/VehicleRecipe.h"
 
 using engine::GameObject;
@@ -136,13 +137,45 @@ TEST_F(CarModels, EveryRecipeIsATablePrefabAndWearsItsRowsColour) {
 }
 
 TEST_F(CarModels, CarsOfOneRecipeShareTheirMeshes) {
-    GameObject* a = Make("bus_city");
-    GameObject* b = Make("bus_city");
-    ASSERT_TRUE(a && b);
-    auto fa = a->GetComponentsInChildren<engine::MeshFilter>(true);
-    auto fb = b->GetComponentsInChildren<engine::MeshFilter>(true);
-    ASSERT_EQ(fa.size(), fb.size());
-    for (size_t i = 0; i < fa.size(); ++i) EXPECT_EQ(fa[i]->mesh(), fb[i]->mesh()) << fa[i]->gameObject()->name;
+    // One of each kind of body: buses, saloons, a patrol car, two-wheelers with their riders.
+    for (const char* prefab : {"bus_city", "sedan_vektor", "police_sedan_vektor", "moto_classic", "truck_bizon"}) {
+        SCOPED_TRACE(prefab);
+        GameObject* a = Make(prefab);
+        GameObject* b = Make(prefab);
+        ASSERT_TRUE(a && b);
+        b->GetComponent<CarModel>()->SetColorCode("C0282D");  // another colour, the same meshes
+        auto fa = a->GetComponentsInChildren<engine::MeshFilter>(true);
+        auto fb = b->GetComponentsInChildren<engine::MeshFilter>(true);
+        ASSERT_EQ(fa.size(), fb.size());
+        for (size_t i = 0; i < fa.size(); ++i) EXPECT_EQ(fa[i]->mesh(), fb[i]->mesh()) << fa[i]->gameObject()->name;
+        // A car's body is its paint and its trim, not a part per box (a bike keeps its parts).
+        if (a->GetComponent<CarModel>()->recipe()->kind != "motorbike") {
+            EXPECT_LE(a->transform()->Find("Body")->children().size(), 2u);
+        }
+    }
+}
+
+TEST_F(CarModels, APrefabOfPrimitivesDrawsAsAFewSharedMeshesWithItsLampsLit) {
+    // The showcase's car: a body box with cabin, roof, four wheels and four lamps as children.
+    auto t = Resources::LoadTemplate("Showcase/Car");
+    ASSERT_TRUE(t);
+    GameObject* a = engine::Instantiate(*t);
+    GameObject* b = engine::Instantiate(*t);
+    ModelCount n = CountModel(a);
+    EXPECT_EQ(n.parts, 4) << "the body, its plain parts, the head lamps and the tail lamps";
+    EXPECT_EQ(n.triangles, 3 * 12 + 4 * 56 + 4 * 12) << "every part's triangles, none lost";
+    for (const char* lamp : {"HeadLampLeft", "TailLampLeft"}) {
+        Transform* ta = a->transform()->Find(lamp);
+        Transform* tb = b->transform()->Find(lamp);
+        ASSERT_TRUE(ta && tb) << lamp;
+        EXPECT_NE(engine::ColorToHex(ta->gameObject()->GetComponent<MeshRenderer>()->emissionColor), "#000000FF");
+        EXPECT_EQ(ta->gameObject()->GetComponent<engine::MeshFilter>()->mesh(),
+                  tb->gameObject()->GetComponent<engine::MeshFilter>()->mesh());
+    }
+    Transform* parts = a->transform()->Find("Parts");
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->gameObject()->GetComponent<engine::MeshFilter>()->mesh(),
+              b->transform()->Find("Parts")->gameObject()->GetComponent<engine::MeshFilter>()->mesh());
 }
 
 TEST_F(CarModels, TheColourTintsTheBodyAndLeavesTheTrim) {
@@ -160,8 +193,16 @@ TEST_F(CarModels, TheColourTintsTheBodyAndLeavesTheTrim) {
     engine::SetField(model, "color", "#16284F");
     EXPECT_EQ(engine::ColorToHex(paintOf("PaintBody")), "#16284FFF");
     EXPECT_EQ(engine::ColorToHex(model->color()), "#16284FFF");
-    EXPECT_EQ(engine::ColorToHex(paintOf("Cabin")), "#243049FF") << "glass keeps its colour";
-    EXPECT_EQ(engine::ColorToHex(paintOf("RoofCap")), "#E9E4D6FF");
+    // The trim (glass, roof cap, bumpers, wheels) is one mesh in its own colours, untouched.
+    Transform* trim = car->transform()->Find("Body/Trim");
+    ASSERT_NE(trim, nullptr);
+    EXPECT_EQ(engine::ColorToHex(trim->gameObject()->GetComponent<MeshRenderer>()->color), "#FFFFFFFF");
+    std::set<std::string> trimColours;
+    for (engine::Color c : trim->gameObject()->GetComponent<engine::MeshFilter>()->mesh()->colors)
+        trimColours.insert(engine::ColorToHex(c));
+    EXPECT_TRUE(trimColours.count("#243049FF")) << "glass keeps its colour";
+    EXPECT_TRUE(trimColours.count("#E9E4D6FF")) << "and so does the roof cap";
+    EXPECT_FALSE(trimColours.count("#16284FFF")) << "no paint in the trim";
     EXPECT_THROW(model->SetColorCode("nonsense"), engine::ReflectionError);
     EXPECT_EQ(engine::ColorToHex(model->color()), "#16284FFF") << "a bad code changes nothing";
 }

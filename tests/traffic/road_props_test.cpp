@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/reflection.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene_manager.h"
+#include "traffic/RoadProps.h"
 #include "traffic/props/RoadProp.h"
 #include "traffic/vehicles/ModelParts.h"
 
@@ -100,6 +103,42 @@ TEST_F(RoadProps, LongPropsFollowTheirLength) {
     engine::Bounds gantry = Extent(Make("gantry_sign", 12)->gameObject());
     EXPECT_NEAR(gantry.size().x, 12.4f, 0.1f) << "the gantry spans the road";
     EXPECT_LT(gantry.min().x, -11.9f);
+}
+
+TEST_F(RoadProps, PropsPlacedAlongARoadShareOneMeshOfTheirPlainPartsAndKeepWhatTheGameSwitches) {
+    struct Case {
+        const char* kind;
+        std::vector<const char*> kept;  // children of "Prop" the game finds or switches
+        bool merges;                    // false: a single plain part, left as it is
+    } cases[] = {{"tree", {}, true},
+                 {"shop", {}, true},
+                 {"lamp_post", {"Head", "Lamp"}, true},
+                 {"bus_stop", {"BackGlass"}, true},
+                 {"gantry_sign", {}, true},
+                 {"fence", {}, true},
+                 {"speed_camera", {"Housing", "Beam", "Pole"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        GameObject* a = traffic::PlaceRoadProp(c.kind, {0, 0, 0}, true, 0, nullptr);
+        GameObject* b = traffic::PlaceRoadProp(c.kind, {10, 0, 0}, false, 0, nullptr);
+        RoadProp* loose = Make(c.kind);  // built on its own: every part its own object
+        for (const char* name : c.kept) EXPECT_NE(a->transform()->Find(std::string("Prop/") + name), nullptr) << name;
+        engine::Transform* parts = a->transform()->Find("Prop/Parts");
+        if (!c.merges) {
+            EXPECT_EQ(parts, nullptr);
+            continue;
+        }
+        ASSERT_NE(parts, nullptr);
+        auto* mesh = parts->gameObject()->GetComponent<engine::MeshFilter>()->mesh().get();
+        EXPECT_EQ(mesh, b->transform()->Find("Prop/Parts")->gameObject()->GetComponent<engine::MeshFilter>()->mesh().get());
+        // The same shape as the loose parts: as many triangles, the same box.
+        ModelCount merged = CountModel(a), separate = CountModel(loose->gameObject());
+        EXPECT_EQ(merged.triangles, separate.triangles);
+        EXPECT_LT(merged.parts, separate.parts);
+        engine::Bounds m = Extent(a), l = Extent(loose->gameObject());
+        EXPECT_NEAR(engine::Distance(m.min(), l.min()), 0, 1e-3f);
+        EXPECT_NEAR(engine::Distance(m.max(), l.max()), 0, 1e-3f);
+    }
 }
 
 TEST_F(RoadProps, ChangingTheKindRebuildsAndAnUnknownKindIsAClearError) {

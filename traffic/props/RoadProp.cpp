@@ -5,6 +5,7 @@
 
 #include "platform/reflection.h"
 #include "traffic/props/PropBuilders.h"
+#include "traffic/vehicles/ModelParts.h"
 
 const std::vector<std::string>& RoadProp::Kinds() {
     static const std::vector<std::string> kinds = {
@@ -31,6 +32,7 @@ void RoadProp::Build() {
     engine::GameObject* group = root.Group("Prop", {});
     PropBuild b{ModelParts(group->transform()), length, variant};
     built_ = BuildProp(kind_, b);
+    if (built_ && mergePlainParts) MergePlainParts(group->transform(), "Parts");
 }
 
 RW_COMPONENT(RoadProp) {
@@ -39,5 +41,6 @@ RW_COMPONENT(RoadProp) {
          [](RoadProp& p, std::string v) { p.SetKind(v); })
         .Field("length", &RoadProp::length)
         .Field("variant", &RoadProp::variant)
+        .Field("mergePlainParts", &RoadProp::mergePlainParts)
         .Operation("Build", &RoadProp::Build);
 }

@@ -21,6 +21,11 @@ public:
     void SetKind(const std::string& kind);
     float length = 0;  // 0: the kind's own length
     int variant = 0;
+    // Gathers the parts that only show a shape in one colour (everything but what the game
+    // switches or finds by name: lamp heads, lights, the camera's housing and beam, see-through
+    // glass) into one "Parts" mesh shared by every prop built alike: for props placed along a
+    // road, which never change once built.
+    bool mergePlainParts = false;
 
     void Awake() override { Build(); }
     // Builds the prop anew under "Prop".

@@ -23,6 +23,10 @@ constexpr std::array<const char*, 8> kCarModelChildren = {"Body",         "HeadL
                                                           "IndicatorLeft", "IndicatorRight", "LightBarRed",
                                                           "LightBarBlue", "RadarDevice"};
 
+bool IsCarPaintPart(const std::string& name) {
+    return name.rfind("Paint", 0) == 0;
+}
+
 bool IsCarModelChild(const std::string& name) {
     for (const char* n : kCarModelChildren)
         if (name == n) return true;
@@ -93,6 +97,11 @@ void CarModel::Build() {
         return;
     }
     BuildVehicle(*r, transform());
+    // The body's parts are two objects: the paint, and the trim in its own colours. A
+    // two-wheeler keeps its parts: its ground shadow is the box round them, and one box round a
+    // slim bike and its rider turned on the road would cast a much wider one.
+    Transform* body = transform()->Find("Body");
+    if (body && r->kind != "motorbike" && r->kind != "scooter") MergePlainParts(body, "Trim", IsCarPaintPart, "PaintBody");
     // The collider covers the body from the ground up.
     auto* collider = GetComponent<engine::BoxCollider>();
     if (!collider) collider = gameObject()->AddComponent<engine::BoxCollider>();
@@ -116,7 +125,7 @@ void CarModel::Paint() {
     if (!body) return;
     Color c = color();
     for (MeshRenderer* r : body->gameObject()->GetComponentsInChildren<MeshRenderer>(true))
-        if (r->gameObject()->name.rfind("Paint", 0) == 0) r->color = c;
+        if (IsCarPaintPart(r->gameObject()->name)) r->color = c;
 }
 
 int CarModel::partCount() const {

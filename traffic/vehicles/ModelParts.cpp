@@ -1,9 +1,16 @@
 // Building model parts from shared primitive meshes.
 #include "traffic/vehicles/ModelParts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/reflection.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -86,6 +93,112 @@ MeshRenderer* AddMeasuringBeam(const ModelParts& parts, Vec3 lens, float reach, 
     parts.Turned(beam, {std::atan(fall) * 180.0f / 3.14159265f, 0, 0});
     beam->gameObject()->SetActive(false);
     return beam;
+}
+
+namespace {
+
+bool ModelPartIsPlain(const Transform* part) {  // lit parts too: they merge by their light
+    const GameObject* o = part->gameObject();
+    if (!part->children().empty() || !o->activeSelf() || o->components().size() != 3) return false;
+    const Vec3 s = part->localScale;
+    if (!(s.x > 1e-6f && s.y > 1e-6f && s.z > 1e-6f)) return false;
+    auto* renderer = o->GetComponent<MeshRenderer>();
+    auto* filter = o->GetComponent<engine::MeshFilter>();
+    if (!renderer || !filter || !renderer->enabled() || !filter->mesh()) return false;
+    return renderer->color.a >= 0.999f && renderer->receiveFog;
+}
+
+// What makes two merged meshes the same: every part's mesh, place, turn, size, colour.
+struct ModelMergeKey {
+    std::vector<std::uint64_t> words;
+    bool operator<(const ModelMergeKey& o) const { return words < o.words; }
+    void Add(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        words.push_back(bits);
+    }
+    void Add(const void* p) { words.push_back(reinterpret_cast<std::uintptr_t>(p)); }
+};
+
+std::shared_ptr<engine::Mesh> MergedModelMesh(const std::vector<Transform*>& parts, bool colours) {
+    ModelMergeKey key;
+    key.words.push_back(colours);
+    for (const Transform* part : parts) {
+        const GameObject* o = part->gameObject();
+        key.Add(o->GetComponent<engine::MeshFilter>()->mesh().get());
+        const Vec3 p = part->localPosition, s = part->localScale;
+        const engine::Quat q = part->localRotation;
+        const Color c = colours ? o->GetComponent<MeshRenderer>()->color : Color::White();
+        for (float f : {p.x, p.y, p.z, s.x, s.y, s.z, q.x, q.y, q.z, q.w, c.r, c.g, c.b}) key.Add(f);
+    }
+    // The meshes live as long as the program: a handful per model kind. Each keeps the meshes
+    // it was made of, so no other mesh can come to have their addresses in a key.
+    struct Merged {
+        std::shared_ptr<engine::Mesh> mesh;
+        std::vector<std::shared_ptr<engine::Mesh>> sources;
+    };
+    static std::map<ModelMergeKey, Merged> merged;
+    Merged& entry = merged[key];
+    if (entry.mesh) return entry.mesh;
+    for (const Transform* part : parts) entry.sources.push_back(part->gameObject()->GetComponent<engine::MeshFilter>()->mesh());
+    auto& mesh = entry.mesh;
+    mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "Merged " + parts.front()->gameObject()->name;
+    for (const Transform* part : parts) {
+        const GameObject* o = part->gameObject();
+        const engine::Mesh& shape = *o->GetComponent<engine::MeshFilter>()->mesh();
+        const Color color = colours ? o->GetComponent<MeshRenderer>()->color : Color::White();
+        const Vec3 s = part->localScale;
+        const auto base = static_cast<uint32_t>(mesh->vertices.size());
+        for (size_t i = 0; i < shape.vertices.size(); ++i) {
+            const Vec3 v = shape.vertices[i], n = i < shape.normals.size() ? shape.normals[i] : Vec3::Up();
+            mesh->vertices.push_back(part->localRotation * Vec3{v.x * s.x, v.y * s.y, v.z * s.z} + part->localPosition);
+            mesh->normals.push_back((part->localRotation * Vec3{n.x / s.x, n.y / s.y, n.z / s.z}).Normalized());
+            mesh->uv.push_back(i < shape.uv.size() ? shape.uv[i] : engine::Vec2{});
+            const Color c = i < shape.colors.size() ? shape.colors[i] : Color::White();
+            mesh->colors.push_back({c.r * color.r, c.g * color.g, c.b * color.b, 1});
+        }
+        for (uint32_t index : shape.triangles) mesh->triangles.push_back(base + index);
+    }
+    if (!colours) mesh->colors.clear();
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+}  // namespace
+
+void MergePlainParts(Transform* group, const std::string& plainName, bool (*tinted)(const std::string& name),
+                     const std::string& tintedName) {
+    // Parts merge with those of their kind: the tinted ones, the unlit ones, and lamps with
+    // the same light (drawn as one, so switched as one).
+    struct Kind {
+        bool tint;
+        Color emission;
+        std::vector<Transform*> parts;
+    };
+    std::vector<Kind> kinds;
+    for (Transform* part : group->children()) {
+        if (!ModelPartIsPlain(part)) continue;
+        const bool tint = tinted && tinted(part->gameObject()->name);
+        const Color e = part->gameObject()->GetComponent<MeshRenderer>()->emissionColor;
+        auto same = [&](const Kind& k) { return k.tint == tint && k.emission == e; };
+        auto it = std::find_if(kinds.begin(), kinds.end(), same);
+        if (it == kinds.end()) it = kinds.insert(kinds.end(), Kind{tint, e, {}});
+        it->parts.push_back(part);
+    }
+    for (Kind& kind : kinds) {
+        if (kind.parts.size() < 2) continue;
+        const bool lit = kind.emission.r != 0 || kind.emission.g != 0 || kind.emission.b != 0;
+        const std::string name = kind.tint ? tintedName : lit ? kind.parts.front()->gameObject()->name : plainName;
+        const Color color = kind.tint ? kind.parts.front()->gameObject()->GetComponent<MeshRenderer>()->color : Color::White();
+        std::shared_ptr<engine::Mesh> mesh = MergedModelMesh(kind.parts, !kind.tint);
+        for (Transform* part : kind.parts) engine::World::Current().DestroyImmediate(part->gameObject());
+        GameObject* o = ModelParts(group).Group(name, {});
+        o->AddComponent<engine::MeshFilter>()->set_mesh(std::move(mesh));
+        auto* renderer = o->AddComponent<MeshRenderer>();
+        renderer->color = color;
+        renderer->emissionColor = kind.emission;
+    }
 }
 
 ModelCount CountModel(const GameObject* root) {

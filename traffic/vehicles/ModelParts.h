@@ -90,6 +90,15 @@ private:
 engine::MeshRenderer* AddMeasuringBeam(const ModelParts& parts, engine::Vec3 lens, float reach,
                                        engine::Transform* parent = nullptr);
 
+// Gathers the plain parts directly under `group` (leaves that only show a shape in one opaque
+// colour) into meshes shared by every group built alike, so a model is a few objects: those
+// `tinted` picks into one object named `tintedName` drawn in the first one's colour (a car's
+// paint, repainted as one), the unlit others into one named `plainName` coloured per part, and
+// lamps of one light into one named after the first of them. Fewer than two parts of a kind
+// stay as they are.
+void MergePlainParts(engine::Transform* group, const std::string& plainName,
+                     bool (*tinted)(const std::string& name) = nullptr, const std::string& tintedName = "");
+
 // The parts (mesh renderers) and triangles of a built model under `root`, inactive ones included.
 struct ModelCount {
     int parts = 0;

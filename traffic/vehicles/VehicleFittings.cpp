@@ -1,8 +1,13 @@
 // The fittings every vehicle kind shares: wheels, lamps, bumpers, the sign anchor and the
 // recipe options on the roof and sides.
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
 
 #include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "traffic/vehicles/VehicleBuilders.h"
 
@@ -27,13 +32,61 @@ engine::Light* AddFittingLight(GameObject* o, Color color, float intensity, floa
 
 }  // namespace
 
+namespace {
+
+constexpr int kWheelSides = 14;
+
+// A car's wheel at unit size (diameter 1 across x and z, 1 wide along y): the flat-sided tread
+// and the outer face (+y), a fan of triangles from one corner. The inner face looks into the
+// body and is left out. One mesh for every car's wheels, drawn at each car's size.
+const std::shared_ptr<engine::Mesh>& WheelMesh() {
+    static const std::shared_ptr<engine::Mesh> mesh = [] {
+        auto m = std::make_shared<engine::Mesh>();
+        m->name = "Wheel";
+        auto ring = [](int k) {
+            float a = 2 * 3.14159265f * static_cast<float>(k) / static_cast<float>(kWheelSides);
+            return Vec3{std::cos(a), 0, std::sin(a)} * 0.5f;
+        };
+        for (int i = 0; i < kWheelSides; ++i) {
+            Vec3 a = ring(i), c = ring(i + 1);
+            m->AddQuad(a + Vec3{0, -0.5f, 0}, c + Vec3{0, -0.5f, 0}, c + Vec3{0, 0.5f, 0}, a + Vec3{0, 0.5f, 0},
+                       (a + c).Normalized());
+        }
+        const auto first = static_cast<uint32_t>(m->vertices.size());
+        for (int i = 0; i < kWheelSides; ++i) {
+            m->vertices.push_back(ring(i) + Vec3{0, 0.5f, 0});
+            m->normals.push_back({0, 1, 0});
+            Vec3 d = ring(i);
+            m->uv.push_back({0.5f + d.x, 0.5f + d.z});
+        }
+        for (int i = 1; i + 1 < kWheelSides; ++i) {
+            uint32_t b = first + static_cast<uint32_t>(i), c = b + 1;
+            if (engine::Cross(m->vertices[b] - m->vertices[first], m->vertices[c] - m->vertices[first]).y < 0)
+                std::swap(b, c);
+            m->triangles.insert(m->triangles.end(), {first, b, c});
+        }
+        m->RecalculateBounds();
+        return m;
+    }();
+    return mesh;
+}
+
+}  // namespace
+
 void AddWheels(VehicleBuild& b, std::initializer_list<float> axles, float width) {
     float x = b.W * 0.5f - width * 0.5f + 0.1f;
     float y = b.D * 0.5f;
     for (float z : axles) {
-        b.parts.Cylinder("Wheel", {-x, y, z}, b.D, width, 14, P::Tyre);
-        b.parts.Cylinder("Wheel", {x, y, z}, b.D, width, 14, P::Tyre);
-        // One hub through the axle; its ends show on the wheels' outer faces.
+        for (int side : {-1, 1}) {
+            // The mesh's outer face (+y) turned outwards: to -x on the left, +x on the right.
+            GameObject* wheel = b.parts.Group("Wheel", {side * x, y, z});
+            wheel->transform()->localRotation = engine::Quat::Euler(0, 0, side < 0 ? 90.0f : -90.0f);
+            wheel->transform()->localScale = {b.D, width, b.D};
+            wheel->AddComponent<engine::MeshFilter>()->set_mesh(WheelMesh());
+            wheel->AddComponent<MeshRenderer>()->color = P::Tyre;
+        }
+        // One hub through the axle; its ends show on the wheels' outer faces, its middle under
+        // a high body.
         b.parts.Cylinder("Hub", {0, y, z}, b.D * 0.42f, 2 * x + width + 0.02f, 6, P::Hub);
     }
 }
