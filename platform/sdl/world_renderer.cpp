@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <ctime>
+#include <string>
 #include <unordered_map>
 
 #include "platform/object.h"
@@ -116,8 +117,10 @@ void PrefetchRenderersAhead(const World::LiveView<MeshRenderer>& live, size_t i)
         if (const GameObject* o = live[i + kStep]->gameObject()) PrefetchWhole(o->transform());
 }
 
+// Asked for every object and its ancestors each frame: the lengths tell most tags apart.
 bool CastsGroundShadow(const GameObject* o) {
-    return o->tag == "Car" || o->tag == "Police Car";
+    static const std::string car = "Car", policeCar = "Police Car";
+    return o->tag == car || o->tag == policeCar;
 }
 
 }  // namespace
