@@ -37,6 +37,8 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene_file.h"
 #include "platform/scene_manager.h"
 #include "platform/sdl/backend.h"
@@ -142,6 +144,20 @@ void TimeFrames(benchmark::State& state, engine::sdl::Backend& backend, double t
     state.counters["lights"] = stats.pointLights;
     state.counters["cameras"] = stats.cameras + stats.targets;
     state.counters["lights_per_cell"] = stats.lightsPerCell;
+    // What the world gives the renderer to draw (culled or not): the vertices shaded and the
+    // triangles set up, which the software renderer does on the calling thread.
+    double triangles = 0, vertices = 0;
+    for (engine::MeshRenderer* r : engine::World::Current().Live<engine::MeshRenderer>()) {
+        const engine::MeshFilter* filter = r->filter();
+        if (!filter) continue;
+        engine::Vec3 scale;
+        if (const auto& mesh = filter->drawnMesh(scale)) {
+            triangles += mesh->triangleCount();
+            vertices += mesh->vertexCount();
+        }
+    }
+    state.counters["triangles"] = triangles;
+    state.counters["vertices"] = vertices;
 }
 
 // The game started in this process (hub, data, first screen) for the patrol road cases, in a

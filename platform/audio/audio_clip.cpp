@@ -87,6 +87,10 @@ const std::string& AudioClip::streamPath() const {
     return streamed() ? stream_->path : none;
 }
 
+size_t AudioClip::streamOffset() const {
+    return streamed() ? stream_->dataOffset : 0;
+}
+
 const std::vector<int16_t>& AudioClip::pcm() const {
     if (!stream_) return pcm_;
     Stream& s = *stream_;

@@ -42,6 +42,8 @@ public:
     bool streamed() const;
     // The file a streamed clip plays from ("" for one in memory).
     const std::string& streamPath() const;
+    // Where in that file its samples start, in bytes (0 for one in memory).
+    size_t streamOffset() const;
 
     // The interleaved 16-bit samples; a streamed or deferred clip reads them from its file the
     // first time (throws AudioError when the file cannot be read).

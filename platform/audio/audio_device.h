@@ -1,6 +1,7 @@
 // Where sound goes: the engine's sources start and stop voices on the current audio device.
 // Every device keeps a voice tracker, the record of what plays with the game clock; the silent
-// device is nothing more, a backend (SDL2_mixer) also listens to it and makes the voices heard.
+// device is nothing more, a backend (the game's mixer on SDL's audio) also listens to it and makes
+// the voices heard.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/sdl/alpha_blocks.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/gpu_textures.h"
 #include "platform/sdl/input_feed.h"
@@ -63,19 +64,33 @@ RgbaImage ReadBackBuffer(const PixelRect& area, int drawableHeight) {
     return image;
 }
 
+// What the font worker hands the main thread: the faces and their atlas's pixels as blocks.
+struct BakedInterfaceFonts {
+    std::unique_ptr<FontSet> fonts;
+    AlphaBlocks blocks;
+};
+
 // Rows a screenshot reads back and writes at a time.
 constexpr int kScreenshotBandRows = 64;
 
 }  // namespace
 
 Backend::Backend(const Window::Options& options, const std::string& fontCachePath) {
-    // The fonts are read (or baked) on a worker thread while the window and its GL context open.
+    // The fonts are read (or baked) and their atlas encoded into blocks on a worker thread while
+    // the window and its GL context open.
     auto atlas = std::make_unique<ImFontAtlas>();
     auto baking = std::async(std::launch::async, [a = atlas.get(), fontCachePath] {
-        auto fonts = std::make_unique<FontSet>(*a, fontCachePath);
+        BakedInterfaceFonts baked;
+        baked.fonts = std::make_unique<FontSet>(*a, fontCachePath);
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        a->GetTexDataAsAlpha8(&pixels, &width, &height);
+        baked.blocks = AlphaBlocks::Encode(pixels, width, height);
+        // The blocks are all the GPU is given; the glyph tables stay.
+        a->ClearTexData();
         // The bake's scratch memory goes back to the system before the GL context takes its own.
         malloc_trim(0);
-        return fonts;
+        return baked;
     });
     try {
         window_ = std::make_unique<Window>(options);
@@ -85,8 +100,11 @@ Backend::Backend(const Window::Options& options, const std::string& fontCachePat
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     input_ = std::make_unique<InputFeed>(window_.get());
+    AlphaBlocks atlasBlocks;
     try {
-        fonts_ = baking.get();
+        BakedInterfaceFonts baked = baking.get();
+        fonts_ = std::move(baked.fonts);
+        atlasBlocks = std::move(baked.blocks);
     } catch (...) {
         input_.reset();
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -101,7 +119,7 @@ Backend::Backend(const Window::Options& options, const std::string& fontCachePat
     try {
         if (!ImGui_ImplOpenGL3_Init("#version 330 core"))
             throw std::runtime_error("cannot set up the interface renderer");
-        UploadFontAtlas();
+        UploadFontAtlas(std::move(atlasBlocks));
         textures_ = std::make_unique<GpuTextures>();
         world_ = std::make_unique<WorldRenderer>(*textures_);
         letterbox_ = std::make_unique<Letterbox>();
@@ -123,9 +141,9 @@ Backend::Backend(const Window::Options& options, const std::string& fontCachePat
 
 // The interface renderer would make its font texture from a full colour copy of the atlas (four
 // bytes a pixel). It gets a one-pixel stand-in atlas for that instead, and the real atlas goes to
-// the GPU as its single alpha channel, read as white with that alpha. The atlas's pixels are
-// freed once uploaded; its glyph tables stay.
-void Backend::UploadFontAtlas() {
+// the GPU as its single alpha channel in RGTC1 blocks (half a byte a pixel), read as white with
+// that alpha. The blocks are freed once uploaded.
+void Backend::UploadFontAtlas(AlphaBlocks blocks) {
     ImGuiIO& io = ImGui::GetIO();
     ImFontAtlas standIn;
     standIn.TexWidth = standIn.TexHeight = 1;
@@ -137,9 +155,6 @@ void Backend::UploadFontAtlas() {
     io.Fonts = real;
     if (!made) throw std::runtime_error("cannot set up the interface renderer");
 
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    real->GetTexDataAsAlpha8(&pixels, &width, &height);
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &fontTexture_);
@@ -150,11 +165,14 @@ void Backend::UploadFontAtlas() {
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RED_RGTC1, blocks.width(), blocks.height(), 0,
+                           static_cast<GLsizei>(blocks.size()), blocks.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    if (glGetError() != GL_NO_ERROR) throw std::runtime_error("cannot upload the interface fonts");
     real->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
-    real->ClearTexData();
-    fontAtlasBytes_ = static_cast<size_t>(width) * static_cast<size_t>(height);
+    fontAtlasBytes_ = blocks.size();
 }
 
 Backend::~Backend() {

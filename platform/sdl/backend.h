@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/alpha_blocks.h"
 #include "platform/sdl/window.h"
 #include "platform/ui/rect.h"
 
@@ -65,12 +66,12 @@ public:
     const WorldRenderer& worldRenderer() const { return *world_; }
     WorldRenderer& worldRenderer() { return *world_; }
     GpuTextures& textures() { return *textures_; }
-    // Bytes of the interface font atlas on the GPU (one a pixel).
+    // Bytes of the interface font atlas on the GPU (RGTC1 blocks, half a byte a pixel).
     size_t fontAtlasBytes() const { return fontAtlasBytes_; }
 
 private:
     void PaintInterface(float deltaSeconds);
-    void UploadFontAtlas();
+    void UploadFontAtlas(AlphaBlocks blocks);
     void PaintQuitPrompt(ImDrawList& list, float width, float height);
     // A release on one of the question's buttons; true when the event was a release.
     bool PromptTap(const union SDL_Event& event);

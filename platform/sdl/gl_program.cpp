@@ -1,4 +1,4 @@
-// Shader compilation with the driver's messages turned into exceptions.
+// Shader compilation, on first use, with the driver's messages turned into exceptions.
 #include "platform/sdl/gl_program.h"
 
 #include <stdexcept>
@@ -27,29 +27,33 @@ GLuint Compile(GLenum kind, const char* source) {
 
 }  // namespace
 
-GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource);
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource)
+    : vertexSource_(vertexSource), fragmentSource_(fragmentSource) {}
+
+void GlProgram::Link() {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource_);
     GLuint fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+        fs = Compile(GL_FRAGMENT_SHADER, fragmentSource_);
     } catch (...) {
         glDeleteShader(vs);
         throw;
     }
-    id_ = glCreateProgram();
-    glAttachShader(id_, vs);
-    glAttachShader(id_, fs);
-    glLinkProgram(id_);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-        glDeleteProgram(id_);
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
         throw std::runtime_error(std::string("shader link: ") + log);
     }
+    id_ = program;
 }
 
 GlProgram::~GlProgram() {
@@ -59,7 +63,7 @@ GlProgram::~GlProgram() {
 GLint GlProgram::Uniform(const char* name) {
     auto it = uniforms_.find(name);
     if (it != uniforms_.end()) return it->second;
-    GLint location = glGetUniformLocation(id_, name);
+    GLint location = glGetUniformLocation(Id(), name);
     uniforms_.emplace(name, location);
     return location;
 }

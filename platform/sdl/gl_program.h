@@ -1,4 +1,6 @@
-// A linked GLSL program with its uniforms looked up by name once.
+// A GLSL program, compiled and linked when first used, with its uniforms looked up by name once.
+// A renderer names every program it may need up front, but a screen that never draws outlines,
+// sprites or the sky does not pay the driver's compiler (its code and memory) for them.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -10,16 +12,31 @@ namespace engine::sdl {
 
 class GlProgram {
 public:
-    // Compiles and links; throws std::runtime_error with the driver's log on a failure.
+    // Keeps the sources (they must outlive the program, as string constants do); nothing is
+    // compiled yet.
     GlProgram(const char* vertexSource, const char* fragmentSource);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    void Use() const { glUseProgram(id_); }
+    // Both compile and link the program first if it is not yet; a failure throws
+    // std::runtime_error with the driver's log (again on every later call).
+    void Use() { glUseProgram(Id()); }
     GLint Uniform(const char* name);  // -1 for one the program does not use
 
+    // Compiles and links now (or does nothing when that is done); throws as Use() does.
+    void Build() { Id(); }
+    bool built() const { return id_ != 0; }
+
 private:
+    GLuint Id() {
+        if (!id_) Link();
+        return id_;
+    }
+    void Link();
+
+    const char* vertexSource_;
+    const char* fragmentSource_;
     GLuint id_ = 0;
     std::unordered_map<std::string, GLint> uniforms_;
 };

@@ -67,7 +67,9 @@ void main() {
     vec3 light = uAmbient * (0.7 + 0.3 * n.y);
     light += uSunColor * max(dot(n, -uSunDirection), 0.0);
     // Only the lights that reach both the object and this point's cell: the loop runs once per
-    // such light, lowest first (a light left out would add nothing here).
+    // such light, lowest first (a light left out would add nothing here). A light's number is
+    // the exponent of its bit as a float (exact for every power of two), which costs the
+    // software rasterizer far less than a log2 per light and pixel.
     ivec2 cell = ivec2(floor((vWorld.xz - uLightGridPlace.xy) * uLightGridPlace.z));
     uint lights = 0u;
     if (all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, uLightGridSize)))
@@ -75,7 +77,7 @@ void main() {
     while (lights != 0u) {
         uint bit = lights & (~lights + 1u);
         lights ^= bit;
-        int i = int(log2(float(bit)) + 0.5);
+        int i = int(floatBitsToUint(float(bit)) >> 23u) - 127;
         vec3 toLight = uPointPosition[i].xyz - vWorld;
         float distance = length(toLight);
         float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);

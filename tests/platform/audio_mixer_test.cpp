@@ -1,11 +1,16 @@
-// The SDL2_mixer output: voices reach mixer channels while the tracking of the silent device
-// goes on, and without an audio output the game keeps the silent device.
+// The sound output (the game's own mixer on SDL's audio): voices reach mixer channels while the
+// tracking of the silent device goes on, what reaches the output is the sounds at their volumes
+// with the music, and without an audio output the game keeps the silent device.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_cache.h"
@@ -23,6 +28,7 @@ protected:
     void TearDown() override {
         engine::sdl::RemoveMixerAudio();
         unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
         AudioTest::TearDown();
     }
     // Opens the mixer on SDL's dummy driver, which takes samples at the card's pace and plays
@@ -43,7 +49,7 @@ protected:
 TEST_F(AudioMixerTest, VoicesPlayOnMixerChannelsAndAreStillTracked) {
     MixerAudioDevice* mixer = OpenOnDummyDriver();
     if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
-    EXPECT_EQ(engine::Audio::Device().Name(), "sdl2_mixer");
+    EXPECT_EQ(engine::Audio::Device().Name(), "sdl2");
 
     AudioSource* s = MakeSource("Horn", MakeClip("horn", 5.0));
     s->volume = 0.5f;
@@ -164,6 +170,51 @@ TEST_F(AudioMixerTest, AnEffectReadsItsSamplesWhenFirstPlayedAndAVanishedFileIsO
         EXPECT_EQ(coretest::LogContains("cannot read its samples"), !c.fileKept);
         s->Stop();
     }
+}
+
+TEST_F(AudioMixerTest, TheOutputCarriesTheSoundsAtTheirVolumesWithTheMusic) {
+    // SDL's disk driver writes what the card would play into a file, at the card's pace.
+    const std::string heard = (dir_ / "heard.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+    if (!engine::sdl::InstallMixerAudio()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    auto* mixer = dynamic_cast<MixerAudioDevice*>(&engine::Audio::Device());
+    ASSERT_NE(mixer, nullptr);
+
+    // An effect of 0.25 at half volume (4096 of 32768 on both sides), and mono music of 0.125 at
+    // full volume streamed from its file (4096 more).
+    engine::AudioLibrary::Add(engine::AudioClip("hum", 2, std::vector<float>(2 * 44100, 0.25f)));
+    AudioSource* hum = MakeSource("Hum", engine::AudioLibrary::Clip("hum"));
+    hum->volume = 0.5f;
+    hum->loop = true;
+    std::string path = (dir_ / "drone.wav").string();
+    engine::SoundCache::Write(path, engine::AudioClip("drone", 1, std::vector<float>(44100, 0.125f)), 1);
+    auto header = engine::SoundCache::ReadHeader(path);
+    ASSERT_TRUE(header);
+    AudioSource* music = MakeSource(
+        "Music", std::make_shared<const engine::AudioClip>(engine::SoundCache::Load("drone", path, *header, true)));
+    music->bus = engine::AudioBus::Music;
+    music->loop = true;
+    hum->Play();
+    music->Play();
+    // Waits until a few buffers have been written after both started (at most three seconds).
+    const auto written = [&] { return std::filesystem::exists(heard) ? std::filesystem::file_size(heard) : 0; };
+    const auto startedAt = written();
+    for (int i = 0; i < 300 && written() < startedAt + 4 * 4096; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    engine::sdl::RemoveMixerAudio();  // closes the file
+
+    std::ifstream in(heard, std::ios::binary);
+    std::vector<int16_t> samples(written() / 2);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    ASSERT_GE(samples.size(), 4096u) << "the output wrote too little";
+    // Before both sounds started the output may be quiet or carry the effect alone; at the end
+    // it carries both, on both sides.
+    for (size_t i = 0; i < samples.size(); ++i) {
+        int v = samples[i];
+        ASSERT_TRUE(v == 0 || std::abs(v - 4096) <= 2 || std::abs(v - 8192) <= 2) << "sample " << i << ": " << v;
+    }
+    for (size_t i = samples.size() - 2048; i < samples.size(); ++i) EXPECT_NEAR(samples[i], 8192, 2) << i;
 }
 
 }  // namespace

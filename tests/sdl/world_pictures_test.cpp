@@ -5,8 +5,10 @@
 // to an object the same picture as a world built afresh.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/render/camera.h"
@@ -238,6 +240,46 @@ TEST_F(WorldPicturesTest, CallsStartingAtTheirObjectsDrawTheSamePictureEitherWay
         }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(lit, 24 * 1500);  // the things are there to compare
+}
+
+// Sixteen point lights, each just in front of a white wall in a 4 x 4 grid with its own colour,
+// no ambient and no sun: the spot in front of each light shows that light's colour alone, so a
+// light's bit in the masks leads to its own place and colour for every one of the sixteen.
+TEST_F(WorldPicturesTest, EachOfSixteenPointLightsLightsItsOwnSpotInItsOwnColour) {
+    RenderSettings::ambientLight = Color::Black();
+    MakeCamera("Camera", {0, 0, 0, 1});  // about 247 pixels a unit at the wall (z 0)
+    GameObject* wall = MakeBox("Wall", {0, 0, 0.5f}, Color::Black());
+    wall->GetComponent<MeshFilter>()->size = {4, 4, 1};
+    wall->GetComponent<MeshRenderer>()->color = Color::White();
+    struct Spot {
+        Vec3 place;
+        Color colour;
+    };
+    std::vector<Spot> spots;
+    for (int i = 0; i < 16; ++i) {
+        const float x = -0.75f + 0.5f * static_cast<float>(i % 4), y = -0.75f + 0.5f * static_cast<float>(i / 4);
+        const Color colour{static_cast<float>(i % 4) / 3, static_cast<float>(i / 4) / 3, 1 - static_cast<float>(i) / 15, 1};
+        spots.push_back({{x, y, 0}, colour});
+        GameObject* o = CreateGameObject("Lamp" + std::to_string(i));
+        o->transform()->set_position({x, y, -0.1f});
+        auto* light = o->AddComponent<Light>();
+        light->type = Light::Type::Point;
+        light->color = colour;
+        light->range = 0.45f;  // short of the next lamp's spot (0.5 away)
+    }
+    auto frame = Frame();
+    EXPECT_EQ(backend_->worldRenderer().stats().pointLights, 16);
+    // 0.1 from the light, facing it: (1 - 0.1 / 0.45)^2 of its colour.
+    const float reach = (1 - 0.1f / 0.45f) * (1 - 0.1f / 0.45f);
+    for (const Spot& s : spots) {
+        const int column = static_cast<int>(std::lround(270 + s.place.x * 247.2f));
+        const int row = static_cast<int>(std::lround(540 - s.place.y * 247.2f));
+        auto channel = [&](float c) { return static_cast<uint32_t>(std::lround(c * reach * 255)); };
+        const uint32_t expected = channel(s.colour.r) << 16 | channel(s.colour.g) << 8 | channel(s.colour.b);
+        EXPECT_TRUE(Near(frame.Rgb(column, row), expected, 10))
+            << "at " << s.place.x << ", " << s.place.y << ": " << std::hex << frame.Rgb(column, row) << " for "
+            << expected;
+    }
 }
 
 // Boxes of every size are one unit box stretched by each object's size: one call draws them

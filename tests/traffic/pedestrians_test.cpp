@@ -9,6 +9,8 @@
 
 #include "platform/animation/animator.h"
 #include "platform/physics/collider.h"
+#include "platform/reflection.h"
+#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "tests/traffic/crossing_fixture.h"
 #include "traffic/pedestrians/MotoSpin.h"
@@ -21,6 +23,17 @@ namespace {
 
 // Road edges of the crossing road are at x = ±8; the pavement waypoints stand beyond them.
 constexpr float kCarriagewayEdge = 8;
+
+// The meshes the renderer draws for a model's parts (boxes of any size are one unit box).
+std::vector<const Mesh*> DrawnMeshes(const GameObject* root) {
+    std::vector<const Mesh*> meshes;
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true))
+        if (auto* f = r->GetComponent<MeshFilter>()) {
+            Vec3 scale;
+            meshes.push_back(f->drawnMesh(scale).get());
+        }
+    return meshes;
+}
 
 class Pedestrians : public CrossingTest {
 protected:
@@ -304,6 +317,7 @@ TEST_F(Pedestrians, ADropOffPassengerGetsOutOnTheCarsRight) {
 TEST_F(Pedestrians, EverySilhouetteIsALowPolyPersonWithTheLimbsTheClipsMove) {
     for (const PedestrianRecipe& recipe : PedestrianRecipes::All()) {
         std::set<std::string> outfits;
+        std::set<const Mesh*> meshes;  // what all the looks of the silhouette draw
         for (int look = 0; look < 24; ++look) {
             auto t = Resources::LoadTemplate("Pedestrians/" + recipe.silhouette);
             ASSERT_TRUE(t) << recipe.silhouette;
@@ -317,11 +331,15 @@ TEST_F(Pedestrians, EverySilhouetteIsALowPolyPersonWithTheLimbsTheClipsMove) {
                                      "Model/Upper/ArmR", "Shadow"})
                 ASSERT_NE(o->transform()->Find(part), nullptr) << recipe.silhouette << " " << part;
             ModelCount n = CountModel(o);
-            EXPECT_LE(n.parts, 9) << recipe.silhouette << ": the parts that move together are one mesh";
+            EXPECT_LE(n.parts, 16) << recipe.silhouette << ": a part for each colour of what moves together";
             EXPECT_LE(n.triangles, 400) << recipe.silhouette;
+            for (const Mesh* m : DrawnMeshes(o)) meshes.insert(m);
             World::Current().DestroyImmediate(o);
         }
         EXPECT_EQ(outfits.size(), recipe.outfits.size()) << recipe.silhouette << ": every outfit turns up";
+        // Colours are the parts' own, not their meshes': two dozen people of a silhouette draw
+        // from a few shared shapes (box, shadow, hair, trim, cane).
+        EXPECT_LE(meshes.size(), 7u) << recipe.silhouette;
     }
     // Heights follow the recipes: the top of the head near the recipe's height.
     for (auto [silhouette, height] : {std::pair{"adult", 1.8f}, std::pair{"child", 1.2f}}) {
@@ -331,6 +349,37 @@ TEST_F(Pedestrians, EverySilhouetteIsALowPolyPersonWithTheLimbsTheClipsMove) {
         auto* renderer = head->gameObject()->GetComponent<MeshRenderer>();
         ASSERT_NE(renderer, nullptr);
         EXPECT_NEAR(renderer->bounds().max().y, height, 0.1f) << silhouette;
+    }
+}
+
+TEST_F(Pedestrians, PeopleOfOneSilhouetteAndOutfitShareEveryMeshWhateverTheirColours) {
+    struct Case {
+        const char* silhouette;
+        int looks;  // how many looks to build; those of one outfit must draw the same meshes
+    } cases[] = {{"adult", 40}, {"child", 20}, {"elderly", 12}, {"courier", 8}};
+    for (const Case& c : cases) {
+        std::map<std::string, std::multiset<const Mesh*>> byOutfit;
+        std::map<std::string, std::set<std::string>> coloursByOutfit;
+        for (int look = 0; look < c.looks; ++look) {
+            GameObject* o = Instantiate(*Resources::LoadTemplate(std::string("Pedestrians/") + c.silhouette));
+            auto* model = o->GetComponent<PedestrianModel>();
+            model->look = look;
+            model->Build();
+            auto drawn = DrawnMeshes(o);
+            std::multiset<const Mesh*> mine(drawn.begin(), drawn.end());
+            auto [it, first] = byOutfit.emplace(model->outfit(), mine);
+            if (!first) {
+                EXPECT_EQ(it->second, mine) << c.silhouette << " look " << look << " " << model->outfit();
+            }
+            std::string colours;
+            for (MeshRenderer* r : o->GetComponentsInChildren<MeshRenderer>(true)) colours += ColorToHex(r->color);
+            coloursByOutfit[model->outfit()].insert(colours);
+            World::Current().DestroyImmediate(o);
+        }
+        // The looks compared did differ in colour.
+        size_t varied = 0;
+        for (auto& [outfit, colours] : coloursByOutfit) varied += colours.size() > 1;
+        EXPECT_GT(varied, 0u) << c.silhouette;
     }
 }
 

@@ -2,11 +2,16 @@
 // arms from the shoulders, the outfit's extra parts and the ground shadow.
 #include "traffic/pedestrians/PedestrianModel.h"
 
+#include <cmath>
+#include <map>
+#include <memory>
+
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
 #include "traffic/RoadProps.h"
 #include "traffic/pedestrians/PedestrianRecipe.h"
 #include "traffic/vehicles/ModelParts.h"
@@ -32,23 +37,63 @@ const Color kPedestrianCane = HexColor("#9A7650");
 const Color kPedestrianBag = HexColor("#E7803A");
 const Color kPedestrianLeather = HexColor("#6B4A2B");
 
-// Flat-coloured boxes gathered into one mesh with a colour per box.
-class PedestrianBoxes {
+// The shapes a person is made of, shared by everyone: each part is a box of one colour (drawn
+// with the unit box every model shares) or one of the few meshes below, so all the people on a
+// road draw in a handful of calls whatever their colours.
+class PedestrianShapes {
 public:
-    void Add(Vec3 centre, Vec3 size, Color color) {
-        traffic::AppendBox(*mesh_, centre, size);
-        mesh_->colors.resize(mesh_->vertices.size(), color);
+    // A mesh built once for `key` by `build` (boxes coloured per box where they carry their
+    // own colours), shown under `parent` in `color`.
+    template <class Build>
+    static engine::GameObject* Shared(const std::string& name, const std::string& key, Color color, engine::Transform* parent,
+                       Build build) {
+        auto& mesh = Cache()[key];
+        if (!mesh) {
+            mesh = std::make_shared<engine::Mesh>();
+            mesh->name = "Pedestrian " + name;
+            build(*mesh);
+            mesh->RecalculateBounds();
+        }
+        engine::GameObject* o = ModelParts(parent).Group(name, {});
+        o->AddComponent<engine::MeshFilter>()->set_mesh(mesh);
+        o->AddComponent<engine::MeshRenderer>()->color = color;
+        return o;
     }
-    // The mesh as a child of `parent` (nothing when no box was added).
-    void Build(const std::string& name, engine::Transform* parent) {
-        if (mesh_->vertices.empty()) return;
-        engine::GameObject* o = traffic::AddMeshObject(name, mesh_, Color::White(), parent);
-        o->layer = parent->gameObject()->layer;
+    // Adds a box in its own colour to a shared mesh.
+    static void AddColouredBox(engine::Mesh& mesh, Vec3 centre, Vec3 size, Color color) {
+        traffic::AppendBox(mesh, centre, size);
+        mesh.colors.resize(mesh.vertices.size(), color);
     }
 
 private:
-    std::shared_ptr<engine::Mesh> mesh_ = std::make_shared<engine::Mesh>();
+    static std::map<std::string, std::shared_ptr<engine::Mesh>>& Cache() {
+        static std::map<std::string, std::shared_ptr<engine::Mesh>> meshes;
+        return meshes;
+    }
 };
+
+// A flat disc of unit diameter facing up, its rim `sides` straight edges.
+void BuildPedestrianDisc(engine::Mesh& mesh, int sides) {
+    const Vec3 up{0, 1, 0};
+    for (int i = 0; i < sides; ++i) {
+        float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(sides);
+        mesh.vertices.push_back(Vec3{std::cos(a), 0, std::sin(a)} * 0.5f);
+        mesh.normals.push_back(up);
+        mesh.uv.push_back({0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
+    }
+    // A fan from the first corner; each triangle wound to face up.
+    for (int i = 1; i + 1 < sides; ++i) {
+        auto b = static_cast<uint32_t>(i), c = static_cast<uint32_t>(i + 1);
+        if (engine::Cross(mesh.vertices[b] - mesh.vertices[0], mesh.vertices[c] - mesh.vertices[0]).y < 0) std::swap(b, c);
+        mesh.triangles.insert(mesh.triangles.end(), {0u, b, c});
+    }
+}
+
+// The key of a shared mesh: its kind and the sizes it was built for.
+std::string PedestrianShapeKey(const char* kind, const PedestrianRecipe& recipe, const std::string& extra = "") {
+    return std::string(kind) + "/" + recipe.silhouette + "/" + std::to_string(recipe.height) + "/" +
+           std::to_string(recipe.headScale) + "/" + extra;
+}
 
 }  // namespace
 
@@ -77,64 +122,77 @@ void PedestrianModel::Build() {
     ModelParts parts(transform());
     engine::GameObject* model = parts.Group("Model", {0, 0, 0});
     ModelParts body(model->transform());
-    // The boxes that move together are one mesh each, coloured per box: a pedestrian is a few
-    // objects, not dozens, however many walk the road.
-    PedestrianBoxes hips, torso, armLeft, armRight;
+    using Shapes = PedestrianShapes;
 
     // Legs hang from the hips; the head and arms ride on the upper body.
     const float hip = 0.84f * s, shoulder = 1.42f * s;
     for (auto [name, x] : {std::pair{"LegL", -0.12f}, std::pair{"LegR", 0.12f}}) {
         engine::GameObject* leg = body.Group(name, {x * s, hip, 0});
-        PedestrianBoxes limb;
-        limb.Add({0, -0.4f * s, 0}, Vec3{0.2f, 0.8f, 0.22f} * s, bottom);
-        limb.Add({0, -0.8f * s + 0.04f, 0.04f * s}, Vec3{0.2f * s, 0.08f, 0.3f * s}, kPedestrianShoes);
-        limb.Build("Leg", leg->transform());
+        // The trousers end where the shoe begins: the shoe wraps the leg's foot, and faces of
+        // two parts in one plane would flicker between them.
+        const float shoeHeight = 0.08f, legLength = 0.8f * s - shoeHeight;
+        body.Box("Leg", {0, -legLength / 2, 0}, Vec3{0.2f * s, legLength, 0.22f * s}, bottom, leg->transform());
+        body.Box("Shoe", {0, -0.8f * s + shoeHeight / 2, 0.04f * s}, Vec3{0.2f * s, shoeHeight, 0.3f * s},
+                 kPedestrianShoes, leg->transform());
     }
     engine::GameObject* upper = body.Group("Upper", {0, hip, 0});
     upper->transform()->localRotation = engine::Quat::Euler(recipe->stoopDegrees, 0, 0);
-    ModelParts up(upper->transform());
+    engine::Transform* up = upper->transform();
+    ModelParts upParts(up);
     const float torsoH = 0.64f * s;
-    torso.Add({0, torsoH / 2, 0}, Vec3{0.56f, 0.64f, 0.32f} * s, top);
+    upParts.Box("Body", {0, torsoH / 2, 0}, Vec3{0.56f, 0.64f, 0.32f} * s, top, up);
     const float headY = shoulder - hip + 0.04f * s + 0.18f * hs;
-    up.Box("Head", {0, headY, 0}, Vec3{0.36f, 0.36f, 0.36f} * hs, skin);
-    for (float x : {-0.08f, 0.08f})
-        torso.Add({x * hs, headY + 0.02f * hs, 0.185f * hs}, Vec3{0.05f * hs, 0.05f * hs, 0.01f}, kPedestrianEyes);
-    if (outfit_ == "cap") {
-        torso.Add({0, headY + 0.2f * hs, 0.02f * hs}, Vec3{0.39f, 0.08f, 0.4f} * hs, kPedestrianBag);
-        torso.Add({0, headY + 0.17f * hs, 0.25f * hs}, Vec3{0.3f, 0.03f, 0.14f} * hs, kPedestrianBag);
-    } else {
-        torso.Add({0, headY + 0.19f * hs, -0.01f * hs}, Vec3{0.38f, 0.08f, 0.38f} * hs, hair);
-        torso.Add({0, headY + 0.05f * hs, -0.17f * hs}, Vec3{0.38f, 0.26f, 0.06f} * hs, hair);
-    }
+    upParts.Box("Head", {0, headY, 0}, Vec3{0.36f, 0.36f, 0.36f} * hs, skin);
+    // What keeps its own colours on every person (eyes, cap, stripe, bag) is one mesh per
+    // silhouette and outfit, drawn in white.
+    const bool cap = outfit_ == "cap", jogger = outfit_ == "jogger";
+    Shapes::Shared("Trim", PedestrianShapeKey("trim", *recipe, std::string(cap ? "cap" : "") + (jogger ? "jogger" : "")), Color::White(), up, [&](engine::Mesh& m) {
+        for (float x : {-0.08f, 0.08f})
+            Shapes::AddColouredBox(m, {x * hs, headY + 0.02f * hs, 0.185f * hs}, Vec3{0.05f * hs, 0.05f * hs, 0.01f},
+                                   kPedestrianEyes);
+        if (cap) {
+            Shapes::AddColouredBox(m, {0, headY + 0.2f * hs, 0.02f * hs}, Vec3{0.39f, 0.08f, 0.4f} * hs, kPedestrianBag);
+            Shapes::AddColouredBox(m, {0, headY + 0.17f * hs, 0.25f * hs}, Vec3{0.3f, 0.03f, 0.14f} * hs, kPedestrianBag);
+        }
+        if (jogger)
+            Shapes::AddColouredBox(m, {0, torsoH * 0.62f, 0.165f * s}, Vec3{0.56f * s, 0.06f * s, 0.01f},
+                                   HexColor("#F6F3EC"));
+        if (recipe->deliveryBag) {
+            Shapes::AddColouredBox(m, {0, torsoH * 0.6f, -0.34f * s}, Vec3{0.5f, 0.5f, 0.36f} * s, kPedestrianBag);
+            Shapes::AddColouredBox(m, {0, torsoH * 0.6f + 0.26f * s, -0.34f * s}, Vec3{0.52f, 0.03f, 0.38f} * s,
+                                   HexColor("#F6F3EC"));
+        }
+    });
+    if (!cap)
+        Shapes::Shared("Hair", PedestrianShapeKey("hair", *recipe), hair, up, [&](engine::Mesh& m) {
+            traffic::AppendBox(m, {0, headY + 0.19f * hs, -0.01f * hs}, Vec3{0.38f, 0.08f, 0.38f} * hs);
+            traffic::AppendBox(m, {0, headY + 0.05f * hs, -0.17f * hs}, Vec3{0.38f, 0.26f, 0.06f} * hs);
+        });
     for (auto [name, x] : {std::pair{"ArmL", -0.36f}, std::pair{"ArmR", 0.36f}}) {
-        engine::GameObject* arm = up.Group(name, {x * s, shoulder - hip, 0});
-        PedestrianBoxes& limb = x < 0 ? armLeft : armRight;
-        limb.Add({0, -0.3f * s, 0}, Vec3{0.14f, 0.6f, 0.16f} * s, top);
-        limb.Add({0, -0.64f * s, 0}, Vec3{0.12f, 0.12f, 0.12f} * s, skin);
+        engine::GameObject* arm = upParts.Group(name, {x * s, shoulder - hip, 0});
+        engine::Transform* a = arm->transform();
+        upParts.Box("Arm", {0, -0.3f * s, 0}, Vec3{0.14f, 0.6f, 0.16f} * s, top, a);
+        upParts.Box("Hand", {0, -0.64f * s, 0}, Vec3{0.12f, 0.12f, 0.12f} * s, skin, a);
         if (recipe->cane && x > 0)
-            up.Cylinder("Cane", {0, -0.64f * s - 0.36f, 0.06f}, 0.05f, 0.86f, 6, kPedestrianCane, true, arm->transform());
-        if (outfit_ == "briefcase" && x < 0) limb.Add({0, -0.82f * s, 0}, Vec3{0.1f, 0.3f, 0.42f} * s, kPedestrianLeather);
-        limb.Build("Arm", arm->transform());
+            upParts.Cylinder("Cane", {0, -0.64f * s - 0.36f, 0.06f}, 0.05f, 0.86f, 6, kPedestrianCane, true, a);
+        if (outfit_ == "briefcase" && x < 0)
+            upParts.Box("Briefcase", {0, -0.82f * s, 0}, Vec3{0.1f, 0.3f, 0.42f} * s, kPedestrianLeather, a);
     }
     // The outfit's extra parts.
     if (outfit_ == "coat")
-        hips.Add({0, hip - 0.2f * s, 0}, Vec3{0.58f, 0.42f, 0.34f} * s, top);
+        body.Box("Hips", {0, hip - 0.2f * s, 0}, Vec3{0.58f, 0.42f, 0.34f} * s, top, model->transform());
     else if (outfit_ == "skirt")
-        hips.Add({0, hip - 0.16f * s, 0}, Vec3{0.6f, 0.34f, 0.38f} * s, bottom);
+        body.Box("Hips", {0, hip - 0.16f * s, 0}, Vec3{0.6f, 0.34f, 0.38f} * s, bottom, model->transform());
     else if (outfit_ == "backpack")
-        torso.Add({0, torsoH * 0.55f, -0.25f * s}, Vec3{0.42f, 0.46f, 0.18f} * s, bottom);
+        upParts.Box("Backpack", {0, torsoH * 0.55f, -0.25f * s}, Vec3{0.42f, 0.46f, 0.18f} * s, bottom, up);
     else if (outfit_ == "hood")
-        torso.Add({0, headY - 0.06f * hs, -0.2f * hs}, Vec3{0.4f, 0.3f, 0.1f} * hs, top);
-    else if (outfit_ == "jogger")
-        torso.Add({0, torsoH * 0.62f, 0.165f * s}, Vec3{0.56f * s, 0.06f * s, 0.01f}, HexColor("#F6F3EC"));
-    if (recipe->deliveryBag) {
-        torso.Add({0, torsoH * 0.6f, -0.34f * s}, Vec3{0.5f, 0.5f, 0.36f} * s, kPedestrianBag);
-        torso.Add({0, torsoH * 0.6f + 0.26f * s, -0.34f * s}, Vec3{0.52f, 0.03f, 0.38f} * s, HexColor("#F6F3EC"));
-    }
-    torso.Build("Body", upper->transform());
-    hips.Build("Hips", model->transform());
-    // The soft shadow stays on the ground whatever the body does.
-    parts.Cylinder("Shadow", {0, 0.015f, 0}, 0.8f * s, 0.01f, 12, kPedestrianShadow, true);
+        upParts.Box("Hood", {0, headY - 0.06f * hs, -0.2f * hs}, Vec3{0.4f, 0.3f, 0.1f} * hs, top, up);
+    // The soft shadow stays on the ground whatever the body does: a flat disc, since nothing
+    // but its top ever shows.
+    engine::GameObject* shadow = Shapes::Shared("Shadow", "shadow", kPedestrianShadow, transform(),
+                                                [](engine::Mesh& m) { BuildPedestrianDisc(m, 12); });
+    shadow->transform()->localPosition = {0, 0.02f, 0};
+    shadow->transform()->localScale = {0.8f * s, 1, 0.8f * s};
 }
 
 RW_COMPONENT(PedestrianModel) {

@@ -1,8 +1,7 @@
-// Voices onto SDL2_mixer channels and the music stream.
+// Voices onto the game's own mixer channels and the music stream, heard through SDL's output.
 #include "platform/sdl/audio/mixer_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,28 +16,55 @@ namespace {
 constexpr int kRate = AudioClip::kSampleRate;
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 256;
+
+// Holds SDL's audio thread off the mixer while the game changes it.
+class MixerLock {
+public:
+    explicit MixerLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~MixerLock() { SDL_UnlockAudioDevice(device_); }
+    MixerLock(const MixerLock&) = delete;
+    MixerLock& operator=(const MixerLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
+int MixerVolume(const VoiceRecord& record) {
+    return record.muted ? 0 : static_cast<int>(std::lround(record.volume * VoiceMix::kVolumeMax));
+}
 }  // namespace
 
-MixerAudioDevice::MixerAudioDevice() {
+MixerAudioDevice::MixerAudioDevice() : mix_(kFirstChannels, kMaxChannels) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(std::string("no audio subsystem: ") + SDL_GetError());
     // No format changes allowed: SDL converts for the card, the clips stay as rendered.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        std::string why = Mix_GetError();
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &MixerAudioDevice::Fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    output_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (output_ == 0) {
+        std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw std::runtime_error("no audio output: " + why);
     }
-    Mix_AllocateChannels(kFirstChannels);
     voices_.SetListener(this);
+    SDL_PauseAudioDevice(output_, 0);
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
     voices_.SetListener(nullptr);
-    Mix_HaltChannel(-1);
-    StopStream();
-    for (auto& [key, sound] : sounds_) Mix_FreeChunk(sound->chunk);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(output_);  // the audio thread has stopped when this returns
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudioDevice::Fill(void* device, uint8_t* stream, int bytes) {
+    auto* self = static_cast<MixerAudioDevice*>(device);
+    self->mix_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / (2 * sizeof(int16_t)));
 }
 
 MixerAudioDevice::Sound* MixerAudioDevice::SoundFor(const AudioClipPtr& clip, float pitch) {
@@ -64,8 +90,8 @@ MixerAudioDevice::Sound* MixerAudioDevice::SoundFor(const AudioClipPtr& clip, fl
     if (frames == 0) return nullptr;
     if (rate == 100 && channels == 2 && clip->frequency() == kRate) {
         // Already the output's format: played from the clip's own samples.
-        s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(in.data())),
-                                    static_cast<Uint32>(in.size() * sizeof(int16_t)));
+        s.frames = in.data();
+        s.frameCount = in.size() / 2;
     } else {
         const double step = rate / 100.0 * clip->frequency() / kRate;
         const size_t outFrames = static_cast<size_t>(std::ceil(static_cast<double>(frames) / step));
@@ -82,11 +108,11 @@ MixerAudioDevice::Sound* MixerAudioDevice::SoundFor(const AudioClipPtr& clip, fl
                 s.pcm[i * 2 + c] = static_cast<int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
             }
         }
-        s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()),
-                                    static_cast<Uint32>(s.pcm.size() * sizeof(int16_t)));
+        s.frames = s.pcm.data();
+        s.frameCount = outFrames;
         bakedBytes_ += s.pcm.size() * sizeof(int16_t);
     }
-    if (!s.chunk) return nullptr;
+    if (s.frameCount == 0) return nullptr;
     recentlyUsed_.push_front(key);
     s.lru = recentlyUsed_.begin();
     Sound* out = sound.get();
@@ -102,7 +128,6 @@ void MixerAudioDevice::Trim() {
         auto found = sounds_.find(*it);
         Sound& s = *found->second;
         if (s.playing > 0) continue;
-        Mix_FreeChunk(s.chunk);
         bakedBytes_ -= s.pcm.size() * sizeof(int16_t);
         it = recentlyUsed_.erase(it);
         sounds_.erase(found);
@@ -111,25 +136,25 @@ void MixerAudioDevice::Trim() {
 
 void MixerAudioDevice::StartStream(const VoiceRecord& record, const AudioClipPtr& clip) {
     StopStream();  // one music stream at a time: the newest is heard
-    music_ = Mix_LoadMUS(clip->streamPath().c_str());
-    if (!music_) {
-        Log::Warning("Sound: cannot stream " + clip->streamPath() + ": " + Mix_GetError());
+    std::unique_ptr<MusicStream> music;
+    try {
+        music = std::make_unique<MusicStream>(clip->streamPath(), clip->streamOffset(), clip->channels(),
+                                              clip->frames(), clip->frequency(), record.loop);
+    } catch (const AudioError& e) {
+        Log::Warning("Sound: cannot stream " + clip->streamPath() + ": " + e.what());
         return;
     }
-    if (Mix_PlayMusic(music_, record.loop ? -1 : 1) != 0) {
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
-        return;
-    }
+    MixerLock lock(output_);
+    mix_.PlayMusic(std::move(music), MixerVolume(record));
     musicVoice_ = record.voice;
-    Mix_VolumeMusic(record.muted ? 0 : static_cast<int>(std::lround(record.volume * MIX_MAX_VOLUME)));
 }
 
 void MixerAudioDevice::StopStream() {
-    if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
-    music_ = nullptr;
+    if (!musicVoice_) return;
+    {
+        MixerLock lock(output_);
+        mix_.StopMusic();
+    }
     musicVoice_ = 0;
 }
 
@@ -140,14 +165,10 @@ void MixerAudioDevice::OnStart(const VoiceRecord& record, const AudioClipPtr& cl
     }
     Sound* sound = SoundFor(clip, record.pitch);
     if (!sound) return;
-    int loops = record.loop ? -1 : 0;
-    int channel = Mix_PlayChannel(-1, sound->chunk, loops);
-    if (channel < 0) {
-        int have = Mix_AllocateChannels(-1);
-        if (have < kMaxChannels) {
-            Mix_AllocateChannels(std::min(kMaxChannels, have * 2));
-            channel = Mix_PlayChannel(-1, sound->chunk, loops);
-        }
+    int channel = -1;
+    {
+        MixerLock lock(output_);
+        channel = mix_.Play(sound->frames, sound->frameCount, record.loop, MixerVolume(record));
     }
     if (channel >= 0) {
         ReleaseChannel(channel);  // a channel that played out on its own before its voice ended
@@ -155,7 +176,6 @@ void MixerAudioDevice::OnStart(const VoiceRecord& record, const AudioClipPtr& cl
         channelOfVoice_[record.voice] = channel;
         soundOnChannel_[channel] = sound;
         ++sound->playing;
-        ApplyVolume(channel, record);
     }
     // Every channel busy: tracked, but not heard.
     Trim();
@@ -179,22 +199,22 @@ void MixerAudioDevice::OnEnd(const VoiceRecord& record) {
     }
     int channel = ChannelOf(record.voice);
     if (channel < 0) return;
+    {
+        MixerLock lock(output_);
+        mix_.Halt(channel);
+    }
     ReleaseChannel(channel);
-    Mix_HaltChannel(channel);
 }
 
 void MixerAudioDevice::OnChange(const VoiceRecord& record) {
     // Volume and mute change at once; a new pitch or loop is heard from the voice's next start.
+    MixerLock lock(output_);
     if (record.voice == musicVoice_) {
-        Mix_VolumeMusic(record.muted ? 0 : static_cast<int>(std::lround(record.volume * MIX_MAX_VOLUME)));
+        mix_.SetMusicVolume(MixerVolume(record));
         return;
     }
     int channel = ChannelOf(record.voice);
-    if (channel >= 0) ApplyVolume(channel, record);
-}
-
-void MixerAudioDevice::ApplyVolume(int channel, const VoiceRecord& record) {
-    Mix_Volume(channel, record.muted ? 0 : static_cast<int>(std::lround(record.volume * MIX_MAX_VOLUME)));
+    if (channel >= 0) mix_.SetVolume(channel, MixerVolume(record));
 }
 
 int MixerAudioDevice::ChannelOf(int voice) const {
@@ -204,11 +224,19 @@ int MixerAudioDevice::ChannelOf(int voice) const {
 
 int MixerAudioDevice::ChannelVolume(int voice) const {
     int channel = ChannelOf(voice);
-    return channel < 0 ? -1 : Mix_Volume(channel, -1);
+    if (channel < 0) return -1;
+    MixerLock lock(output_);
+    return mix_.Volume(channel);
 }
 
 int MixerAudioDevice::ChannelsPlaying() const {
-    return Mix_Playing(-1);
+    MixerLock lock(output_);
+    return mix_.Playing();
+}
+
+void LogMixerAudioOutput() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    Log::Write(std::string("Sound: mixed by the game, out through SDL's ") + (driver ? driver : "?") + " driver");
 }
 
 bool InstallMixerAudio() {
@@ -218,8 +246,7 @@ bool InstallMixerAudio() {
         Log::Warning(std::string("Sound: ") + e.what() + "; the game plays silently");
         return false;
     }
-    Log::Write("Sound: SDL2_mixer on " +
-               std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    LogMixerAudioOutput();
     return true;
 }
 

@@ -1,6 +1,8 @@
-// The sound card through SDL2_mixer. Like the silent device, the mixer device keeps a voice
-// tracker (the console and tests read what plays the same way); it listens to it and mixes
-// every voice on a mixer channel, and streams long clips (music) from their files.
+// The sound card through SDL's audio output, mixed by the game itself. Like the silent device,
+// the mixer device keeps a voice tracker (the console and tests read what plays the same way);
+// it listens to it and mixes every voice on a channel of its own mixer, and streams long clips
+// (music) from their files. SDL calls the mixer from its audio thread; every change from the
+// game is made under the audio device's lock.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +13,7 @@
 #include <vector>
 
 #include "platform/audio/audio_device.h"
-
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "platform/sdl/audio/voice_mix.h"
 
 namespace engine::sdl {
 
@@ -22,6 +22,8 @@ namespace engine::sdl {
 bool InstallMixerAudio();
 // Puts the silent device back and closes the audio output (nothing happens when it is not open).
 void RemoveMixerAudio();
+// Logs which of SDL's outputs the sound goes to.
+void LogMixerAudioOutput();
 
 class MixerAudioDevice final : public AudioDevice, private VoiceTracker::Listener {
 public:
@@ -37,11 +39,11 @@ public:
     MixerAudioDevice(const MixerAudioDevice&) = delete;
     MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
 
-    std::string Name() const override { return "sdl2_mixer"; }
+    std::string Name() const override { return "sdl2"; }
     VoiceTracker& voices() override { return voices_; }
-    // Mixer channels sounding now.
+    // Channels sounding now.
     int ChannelsPlaying() const;
-    // The mixer channel of a voice, -1 when it has none.
+    // The channel of a voice, -1 when it has none.
     int ChannelOf(int voice) const;
     // The level the channel of a voice was given (0 .. 128), -1 when it has none.
     int ChannelVolume(int voice) const;
@@ -55,8 +57,9 @@ private:
     // A clip in the output's format (16-bit stereo at 44.1 kHz), at one playback rate.
     struct Sound {
         AudioClipPtr clip;  // keeps the key's clip alive
-        std::vector<int16_t> pcm;
-        Mix_Chunk* chunk = nullptr;
+        std::vector<int16_t> pcm;  // the baked copy; empty when the clip's own samples play
+        const int16_t* frames = nullptr;  // interleaved stereo
+        size_t frameCount = 0;
         int playing = 0;  // channels sounding it
         std::list<std::pair<const AudioClip*, int>>::iterator lru;
     };
@@ -72,7 +75,11 @@ private:
     void StopStream();
     void ApplyVolume(int channel, const VoiceRecord& record);
     void ReleaseChannel(int channel);
+    // SDL's audio thread asks for the next samples.
+    static void Fill(void* device, uint8_t* stream, int bytes);
 
+    uint32_t output_ = 0;  // SDL's audio device id
+    VoiceMix mix_;
     VoiceTracker voices_;
     std::map<SoundKey, std::unique_ptr<Sound>> sounds_;
     std::list<SoundKey> recentlyUsed_;  // most recent first
@@ -80,7 +87,6 @@ private:
     std::map<int, int> channelOfVoice_;
     std::map<int, int> voiceOnChannel_;  // a channel's voice, as long as that voice holds it
     std::map<int, Sound*> soundOnChannel_;
-    Mix_Music* music_ = nullptr;
     int musicVoice_ = 0;
 };
 

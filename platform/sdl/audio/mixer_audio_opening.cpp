@@ -1,8 +1,6 @@
 // The audio output opened on a worker thread and installed on the main thread.
 #include "platform/sdl/audio/mixer_audio_opening.h"
 
-#include <SDL.h>
-
 #include "platform/audio/audio.h"
 #include "platform/log.h"
 #include "platform/sdl/audio/mixer_audio.h"
@@ -32,8 +30,7 @@ bool MixerAudioOpening::Install() {
         Log::Warning(std::string("Sound: ") + e.what() + "; the game plays silently");
         return false;
     }
-    Log::Write("Sound: SDL2_mixer on " +
-               std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    LogMixerAudioOutput();
     return true;
 }
 
