@@ -50,9 +50,15 @@ std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
     return planes;
 }
 
-bool SphereInView(const std::array<std::array<float, 4>, 6>& planes, Vec3 centre, float radius) {
-    for (const auto& p : planes)
-        if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+// Whether any of the box may be in view: it is out when it lies wholly behind one plane. Its
+// reach towards a plane's normal is its half size along each axis times that axis's share of
+// the normal (no more than its bounding sphere's, far less for a long, thin piece of road).
+bool BoxInView(const std::array<std::array<float, 4>, 6>& planes, const Bounds& box) {
+    const Vec3 c = box.center, e = box.extents;
+    for (const auto& p : planes) {
+        const float reach = e.x * std::fabs(p[0]) + e.y * std::fabs(p[1]) + e.z * std::fabs(p[2]);
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -reach) return false;
+    }
     return true;
 }
 
@@ -490,7 +496,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
             else
                 shadowCasters.bounds[it->second].Encapsulate(bounds);
         }
-        if (!SphereInView(frustum, bounds.center, bounds.extents.Length())) continue;
+        if (!BoxInView(frustum, bounds)) continue;
         // The point lights that reach the object's box.
         std::uint32_t mask = 0;
         Vec3 lo = bounds.min(), hi = bounds.max();
