@@ -103,26 +103,6 @@ bool Visible(const GameObject* o, const Camera& camera) {
     return (camera.cullingMask & (1 << (o->layer & 31))) != 0;
 }
 
-// Asks for the cache lines of the object at `p` ahead of their use.
-template <class T>
-void PrefetchWhole(const T* p) {
-    const char* bytes = reinterpret_cast<const char*>(p);
-    for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
-}
-
-// The walk over the live renderers waits on memory more than it computes: each renderer, its
-// game object and its transform lie apart on the heap, and each needs the one before it to be
-// found. Asked for in three steps a few renderers ahead, the loads for the coming renderers
-// overlap the work on this one.
-void PrefetchRenderersAhead(const World::LiveView<MeshRenderer>& live, size_t i) {
-    constexpr size_t kStep = 4;
-    const size_t n = live.size();
-    if (i + 3 * kStep < n) PrefetchWhole(live[i + 3 * kStep]);
-    if (i + 2 * kStep < n) PrefetchWhole(live[i + 2 * kStep]->gameObject());
-    if (i + kStep < n)
-        if (const GameObject* o = live[i + kStep]->gameObject()) PrefetchWhole(o->transform());
-}
-
 // Asked for every object and its ancestors each frame: the lengths tell most tags apart.
 bool CastsGroundShadow(const GameObject* o) {
     static const std::string car = "Car", policeCar = "Police Car";
@@ -476,9 +456,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     stats_.renderers += static_cast<int>(live.size());
     const Mesh* lastMesh = nullptr;  // objects in a row often share a mesh
     GpuMesh* lastGpu = nullptr;
-    for (size_t i = 0; i < live.size(); ++i) {
-        PrefetchRenderersAhead(live, i);
-        MeshRenderer* r = live[i];
+    for (MeshRenderer* r : live) {
         if (!Visible(r->gameObject(), camera)) continue;
         auto* filter = r->filter();
         if (!filter) continue;
