@@ -108,8 +108,9 @@ double DrawOneFrame(engine::sdl::Backend& backend) {
 // Beside it the main thread's CPU time per frame (the game, the submission, and the driver's
 // vertex work and binning, which the software renderer does on the calling thread) and how
 // often a frame it waits for the renderer's threads; and that CPU time by part of the frame: the
-// game's frame, the drawing calls (the world's share of them beside), the wait for the renderer
-// and the swap.
+// game's frame, the drawing calls (the world's share of them beside, and of that the walk that
+// finds, places and sorts the objects before any of them goes to the driver), the wait for the
+// renderer and the swap; and how many mesh renderers the walk looked at.
 void TimeFrames(benchmark::State& state, engine::sdl::Backend& backend, double targetMs) {
     std::vector<double> frames;
     double mainThread = RenderBenchThreadSeconds();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <ctime>
+#include <string>
 #include <unordered_map>
 
 #include "platform/object.h"
@@ -49,9 +50,15 @@ std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
     return planes;
 }
 
-bool SphereInView(const std::array<std::array<float, 4>, 6>& planes, Vec3 centre, float radius) {
-    for (const auto& p : planes)
-        if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+// Whether any of the box may be in view: it is out when it lies wholly behind one plane. Its
+// reach towards a plane's normal is its half size along each axis times that axis's share of
+// the normal (no more than its bounding sphere's, far less for a long, thin piece of road).
+bool BoxInView(const std::array<std::array<float, 4>, 6>& planes, const Bounds& box) {
+    const Vec3 c = box.center, e = box.extents;
+    for (const auto& p : planes) {
+        const float reach = e.x * std::fabs(p[0]) + e.y * std::fabs(p[1]) + e.z * std::fabs(p[2]);
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -reach) return false;
+    }
     return true;
 }
 
@@ -96,28 +103,10 @@ bool Visible(const GameObject* o, const Camera& camera) {
     return (camera.cullingMask & (1 << (o->layer & 31))) != 0;
 }
 
-// Asks for the cache lines of the object at `p` ahead of their use.
-template <class T>
-void PrefetchWhole(const T* p) {
-    const char* bytes = reinterpret_cast<const char*>(p);
-    for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
-}
-
-// The walk over the live renderers waits on memory more than it computes: each renderer, its
-// game object and its transform lie apart on the heap, and each needs the one before it to be
-// found. Asked for in three steps a few renderers ahead, the loads for the coming renderers
-// overlap the work on this one.
-void PrefetchRenderersAhead(const World::LiveView<MeshRenderer>& live, size_t i) {
-    constexpr size_t kStep = 4;
-    const size_t n = live.size();
-    if (i + 3 * kStep < n) PrefetchWhole(live[i + 3 * kStep]);
-    if (i + 2 * kStep < n) PrefetchWhole(live[i + 2 * kStep]->gameObject());
-    if (i + kStep < n)
-        if (const GameObject* o = live[i + kStep]->gameObject()) PrefetchWhole(o->transform());
-}
-
+// Asked for every object and its ancestors each frame: the lengths tell most tags apart.
 bool CastsGroundShadow(const GameObject* o) {
-    return o->tag == "Car" || o->tag == "Police Car";
+    static const std::string car = "Car", policeCar = "Police Car";
+    return o->tag == car || o->tag == policeCar;
 }
 
 }  // namespace
@@ -467,9 +456,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
     stats_.renderers += static_cast<int>(live.size());
     const Mesh* lastMesh = nullptr;  // objects in a row often share a mesh
     GpuMesh* lastGpu = nullptr;
-    for (size_t i = 0; i < live.size(); ++i) {
-        PrefetchRenderersAhead(live, i);
-        MeshRenderer* r = live[i];
+    for (MeshRenderer* r : live) {
         if (!Visible(r->gameObject(), camera)) continue;
         auto* filter = r->filter();
         if (!filter) continue;
@@ -487,7 +474,7 @@ void WorldRenderer::RenderCamera(Camera& camera) {
             else
                 shadowCasters.bounds[it->second].Encapsulate(bounds);
         }
-        if (!SphereInView(frustum, bounds.center, bounds.extents.Length())) continue;
+        if (!BoxInView(frustum, bounds)) continue;
         // The point lights that reach the object's box.
         std::uint32_t mask = 0;
         Vec3 lo = bounds.min(), hi = bounds.max();
