@@ -59,6 +59,18 @@ void Mesh::AddQuad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 normal) {
     AddTriangle(*this, a, c, d, n);
 }
 
+void Mesh::AddDisc(Vec3 centre, float radius, int sides) {
+    const Vec3 up{0, 1, 0};
+    const auto first = static_cast<uint32_t>(vertices.size());
+    for (int i = 0; i < sides; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        Vec3 d{std::cos(a), 0, std::sin(a)};
+        AddVertex(*this, centre + d * radius, up, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f});
+    }
+    for (int i = 1; i + 1 < sides; ++i)
+        AddTriangle(*this, first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1), up);
+}
+
 std::shared_ptr<Mesh> Mesh::Box(Vec3 size) {
     auto m = std::make_shared<Mesh>();
     m->name = "Box";

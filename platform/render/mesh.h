@@ -31,6 +31,9 @@ public:
 
     // Adds a flat quad p0 p1 p2 p3 (in order around its edge) facing `normal`.
     void AddQuad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 normal);
+    // Adds a flat disc facing up (+y) around `centre`, its rim `sides` straight edges: a fan of
+    // triangles from the first corner, with no vertex in the middle.
+    void AddDisc(Vec3 centre, float radius, int sides);
 
     // A box of `size` centred on the origin.
     static std::shared_ptr<Mesh> Box(Vec3 size = {1, 1, 1});

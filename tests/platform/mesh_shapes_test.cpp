@@ -62,6 +62,23 @@ TEST(MeshShapes, APrismHasFlatSidesAndClosedEnds) {
     EXPECT_NEAR(m->bounds.size().x, 0.72f, 1e-5f);
 }
 
+TEST(MeshShapes, ADiscAddedToAMeshIsAFanFacingUpInsideItsRim) {
+    Mesh m;
+    m.AddQuad({0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 1, 0});  // what was there stays first
+    m.AddDisc({2, 0.5f, -1}, 0.25f, 12);
+    ASSERT_EQ(m.vertexCount(), 4 + 12);
+    EXPECT_EQ(m.triangleCount(), 2 + 10);
+    for (size_t i = 6; i < m.triangles.size(); i += 3) {
+        ASSERT_GE(m.triangles[i], 4u) << "the disc's triangles index its own corners";
+        Vec3 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]], c = m.vertices[m.triangles[i + 2]];
+        EXPECT_GT(engine::Cross(b - a, c - a).y, 0) << "triangle " << i / 3 << " faces down";
+    }
+    for (int i = 4; i < m.vertexCount(); ++i) {
+        EXPECT_NEAR((m.vertices[i] - Vec3{2, 0.5f, -1}).Length(), 0.25f, 1e-5f);
+        EXPECT_EQ(m.normals[i], (Vec3{0, 1, 0}));
+    }
+}
+
 TEST(MeshShapes, AnIcosahedronIsAClosedFlatShadedBallOfTwentyFaces) {
     Vec3 size{0.6f, 0.6f, 0.6f};
     auto m = Mesh::Icosahedron(size);

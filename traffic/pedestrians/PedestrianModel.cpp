@@ -2,7 +2,6 @@
 // arms from the shoulders, the outfit's extra parts and the ground shadow.
 #include "traffic/pedestrians/PedestrianModel.h"
 
-#include <cmath>
 #include <map>
 #include <memory>
 
@@ -71,23 +70,6 @@ private:
         return meshes;
     }
 };
-
-// A flat disc of unit diameter facing up, its rim `sides` straight edges.
-void BuildPedestrianDisc(engine::Mesh& mesh, int sides) {
-    const Vec3 up{0, 1, 0};
-    for (int i = 0; i < sides; ++i) {
-        float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(sides);
-        mesh.vertices.push_back(Vec3{std::cos(a), 0, std::sin(a)} * 0.5f);
-        mesh.normals.push_back(up);
-        mesh.uv.push_back({0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
-    }
-    // A fan from the first corner; each triangle wound to face up.
-    for (int i = 1; i + 1 < sides; ++i) {
-        auto b = static_cast<uint32_t>(i), c = static_cast<uint32_t>(i + 1);
-        if (engine::Cross(mesh.vertices[b] - mesh.vertices[0], mesh.vertices[c] - mesh.vertices[0]).y < 0) std::swap(b, c);
-        mesh.triangles.insert(mesh.triangles.end(), {0u, b, c});
-    }
-}
 
 // The key of a shared mesh: its kind and the sizes it was built for.
 std::string PedestrianShapeKey(const char* kind, const PedestrianRecipe& recipe, const std::string& extra = "") {
@@ -190,7 +172,7 @@ void PedestrianModel::Build() {
     // The soft shadow stays on the ground whatever the body does: a flat disc, since nothing
     // but its top ever shows.
     engine::GameObject* shadow = Shapes::Shared("Shadow", "shadow", kPedestrianShadow, transform(),
-                                                [](engine::Mesh& m) { BuildPedestrianDisc(m, 12); });
+                                                [](engine::Mesh& m) { m.AddDisc({0, 0, 0}, 0.5f, 12); });
     shadow->transform()->localPosition = {0, 0.02f, 0};
     shadow->transform()->localScale = {0.8f * s, 1, 0.8f * s};
 }

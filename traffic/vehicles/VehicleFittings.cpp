@@ -44,7 +44,7 @@ const std::shared_ptr<engine::Mesh>& WheelMesh() {
         auto m = std::make_shared<engine::Mesh>();
         m->name = "Wheel";
         auto ring = [](int k) {
-            float a = 2 * 3.14159265f * static_cast<float>(k) / static_cast<float>(kWheelSides);
+            float a = 2 * engine::kPi * static_cast<float>(k) / static_cast<float>(kWheelSides);
             return Vec3{std::cos(a), 0, std::sin(a)} * 0.5f;
         };
         for (int i = 0; i < kWheelSides; ++i) {
@@ -52,19 +52,7 @@ const std::shared_ptr<engine::Mesh>& WheelMesh() {
             m->AddQuad(a + Vec3{0, -0.5f, 0}, c + Vec3{0, -0.5f, 0}, c + Vec3{0, 0.5f, 0}, a + Vec3{0, 0.5f, 0},
                        (a + c).Normalized());
         }
-        const auto first = static_cast<uint32_t>(m->vertices.size());
-        for (int i = 0; i < kWheelSides; ++i) {
-            m->vertices.push_back(ring(i) + Vec3{0, 0.5f, 0});
-            m->normals.push_back({0, 1, 0});
-            Vec3 d = ring(i);
-            m->uv.push_back({0.5f + d.x, 0.5f + d.z});
-        }
-        for (int i = 1; i + 1 < kWheelSides; ++i) {
-            uint32_t b = first + static_cast<uint32_t>(i), c = b + 1;
-            if (engine::Cross(m->vertices[b] - m->vertices[first], m->vertices[c] - m->vertices[first]).y < 0)
-                std::swap(b, c);
-            m->triangles.insert(m->triangles.end(), {first, b, c});
-        }
+        m->AddDisc({0, 0.5f, 0}, 0.5f, kWheelSides);
         m->RecalculateBounds();
         return m;
     }();
