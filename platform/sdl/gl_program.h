@@ -24,8 +24,6 @@ public:
     void Use() { glUseProgram(Id()); }
     GLint Uniform(const char* name);  // -1 for one the program does not use
 
-    // Compiles and links now (or does nothing when that is done); throws as Use() does.
-    void Build() { Id(); }
     bool built() const { return id_ != 0; }
 
 private:
